@@ -1,0 +1,63 @@
+#include "app/Runner.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "app/Config.h"
+#include "core/Game.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+int Simulate(Game& game, double seconds, std::FILE* out) {
+    using clock = std::chrono::steady_clock;
+    const auto wallStart = clock::now();
+    const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
+    long long nextReport = 3600;  // a progress line every simulated minute
+    for (long long f = 1; f <= frames; ++f) {
+        if (!game.Frame(kFrame)) break;
+        if (f == nextReport) {
+            std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
+            std::fflush(out);
+            nextReport += 3600;
+        }
+    }
+    const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
+    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time)\n", seconds, wall,
+                 wall > 0 ? seconds / wall : 0.0);
+    return 0;
+}
+
+}  // namespace
+
+int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
+    GameConfig config;
+    std::string error;
+    if (!LoadConfig(options.configPath, config, error)) {
+        std::fprintf(err, "idlerpg: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options.headless) {
+        std::fprintf(err, "idlerpg: this build has no window backend yet; run with --headless\n");
+        return 2;
+    }
+    engine::EngineServices services = engine::EngineServices::Null();
+    if (options.seed) services.seed = *options.seed;
+    Game game(std::move(services), std::move(config));
+    game.engine().log().SetEcho(err, false);
+    game.Boot();
+    if (options.simulateSeconds) return Simulate(game, *options.simulateSeconds, out);
+    // Headless without a time limit: real-time frames until something asks to quit.
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (;;) {
+        const auto now = clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (!game.Frame(dt)) break;
+        std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
+    }
+    return 0;
+}

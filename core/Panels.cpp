@@ -1,0 +1,22 @@
+#include "core/Panels.h"
+
+#include "core/AlertView.h"
+#include "core/DescView.h"
+#include "core/Game.h"
+#include "engine/Resources.h"
+
+namespace {
+template <class T>
+void Panel(engine::Resources& res, const char* name) {
+    res.RegisterComponent(name, [](engine::Node& n) -> engine::Component& {
+        return n.AddComponent<T>();
+    });
+}
+}  // namespace
+
+void RegisterPanelClasses(engine::Resources& res) {
+    Panel<AlertView>(res, "AlertView");
+    Panel<DescView>(res, "DescView");
+}
+
+void RegisterSubsystems(Game& game) {}

@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Backend.h"
+#include "engine/Clock.h"
+#include "engine/Handle.h"
+#include "engine/Http.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+class Button;
+class DragArea;
+class InputField;
+
+// What the engine runs on; a backend supplies the real ones, tests the fakes.
+struct EngineServices {
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<Http> http;
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<DeviceClock> deviceClock;
+    std::uint64_t seed = 5489u;
+
+    // Headless: nothing drawn or played, store in memory, no network, the machine's clock.
+    static EngineServices Null();
+};
+
+// The stand-in for a game engine: the scene, the per-frame calls, resources, clocks and the
+// device services. It knows nothing of the game.
+class Engine {
+public:
+    static constexpr float kScreenWidth = 720;
+    static constexpr float kScreenHeight = 1280;
+
+    explicit Engine(EngineServices services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Node& sceneRoot() { return *sceneRoot_; }
+    Node& uiRoot() { return *uiRoot_; }
+    Clock& clock() { return clock_; }
+    DeviceClock& deviceClock() { return *services_.deviceClock; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Prefs& prefs() { return *services_.prefs; }
+    Http& http() { return *services_.http; }
+    Platform& platform() { return *services_.platform; }
+    Audio& audio() { return *services_.audio; }
+    Backend& backend() { return *services_.backend; }
+    Resources& resources() { return resources_; }
+    Tweens& tweens() { return tweens_; }
+
+    // A new node under parent (the scene root when null).
+    Node& CreateNode(std::string name, Node* parent = nullptr);
+    // Destroys at once: OnDestroy runs, handles read empty, the node leaves its parent.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+    // Destroys when the current frame's updates are over.
+    void DestroyAtEndOfFrame(Node* node);
+
+    // One frame: input and HTTP completions, Update, LateUpdate, tweens, end-of-frame
+    // destruction, draw. False once the window was closed or the game asked to quit.
+    bool Frame(float deltaTime);
+    // Going to the background (true) and coming back (false).
+    void SetPaused(bool paused);
+    bool paused() const { return paused_; }
+
+    // Pointer and keyboard input in screen pixels (720×1280 logical).
+    void PointerDown(Vec2 p);
+    void PointerMove(Vec2 p);
+    void PointerUp(Vec2 p);
+    void TextInput(const std::string& utf8);
+    void Backspace();
+    void SubmitText();
+    // The UI node that takes a press at p: the top-most panel's top-most press target; null
+    // over empty screen.
+    Node* HitTest(Vec2 p);
+    // Panels (children of the UI root with a canvas) from bottom to top.
+    std::vector<Node*> PanelsInDrawOrder();
+    InputField* focusedInput() const;
+
+    std::size_t componentCount() const { return components_.size(); }
+
+private:
+    friend class Node;
+    void Register(Component* c) { components_.push_back(c); }
+    void DestroyTree(Node& node);
+    void Compact();
+
+    EngineServices services_;
+    Clock clock_;
+    Random random_;
+    Log log_;
+    Resources resources_;
+    Tweens tweens_;
+    std::shared_ptr<Node> sceneRoot_;
+    std::shared_ptr<Node> uiRoot_;
+    std::vector<Component*> components_;  // creation order; owned by their nodes
+    bool needsCompact_ = false;
+    std::vector<Handle<Node>> endOfFrame_;
+    std::vector<std::shared_ptr<Node>> graveyard_;  // freed after the frame, never mid-call
+    std::vector<std::shared_ptr<Component>> deadComponents_;
+    bool paused_ = false;
+    Handle<Button> pressed_;
+    Handle<DragArea> dragging_;
+    Handle<InputField> focused_;
+    Vec2 lastPointer_;
+};
+
+}  // namespace engine

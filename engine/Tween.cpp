@@ -1,0 +1,79 @@
+#include "engine/Tween.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+
+namespace engine {
+
+namespace {
+float Eased(Tweens::Ease e, float t) {
+    switch (e) {
+        case Tweens::Ease::OutQuad: return 1 - (1 - t) * (1 - t);
+        case Tweens::Ease::InQuad: return t * t;
+        default: return t;
+    }
+}
+}  // namespace
+
+Tweens::Id Tweens::Value(Node* owner, float from, float to, float duration,
+                         std::function<void(float)> onUpdate, std::function<void()> onComplete,
+                         Ease ease) {
+    const Id id = next_++;
+    tweens_.push_back({id, owner, owner ? owner->handle() : Handle<Node>{}, owner != nullptr, from,
+                       to, duration, 0, ease, std::move(onUpdate), std::move(onComplete)});
+    return id;
+}
+
+Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration,
+                             std::function<void()> onComplete, Ease ease) {
+    const Vec3 start = owner.localPosition;
+    Handle<Node> h = owner.handle();
+    return Value(
+        &owner, 0, 1, duration,
+        [h, start, to](float t) {
+            if (Node* n = h.get()) n->localPosition = start + (to - start) * t;
+        },
+        std::move(onComplete), ease);
+}
+
+void Tweens::Cancel(const Node* owner) {
+    for (auto& t : tweens_)
+        if (t.ownerKey == owner) t.cancelled = true;
+}
+
+void Tweens::Cancel(Id id) {
+    for (auto& t : tweens_)
+        if (t.id == id) t.cancelled = true;
+}
+
+bool Tweens::Running(Id id) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [id](const Tween& t) { return t.id == id && !t.cancelled; });
+}
+
+void Tweens::Update(float deltaTime) {
+    // Index loop: callbacks may start new tweens, which first advance next frame.
+    const std::size_t n = tweens_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (tweens_[i].cancelled) continue;
+        if (tweens_[i].hasOwner && !tweens_[i].owner) {
+            tweens_[i].cancelled = true;
+            continue;
+        }
+        tweens_[i].elapsed += deltaTime;
+        const float d = tweens_[i].duration;
+        const float t = d <= 0 ? 1.0f : std::min(1.0f, tweens_[i].elapsed / d);
+        const float v = tweens_[i].from + (tweens_[i].to - tweens_[i].from) * Eased(tweens_[i].ease, t);
+        auto update = tweens_[i].onUpdate;
+        if (update) update(v);
+        if (t >= 1.0f && !tweens_[i].cancelled) {
+            tweens_[i].cancelled = true;
+            auto done = std::move(tweens_[i].onComplete);
+            if (done) done();
+        }
+    }
+    std::erase_if(tweens_, [](const Tween& t) { return t.cancelled; });
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Node;
+
+// Tweening: a value or a node's local position moved over time, with update and completion
+// steps. A tween whose owner node has been destroyed stops silently.
+class Tweens {
+public:
+    using Id = int;
+    enum class Ease { Linear, OutQuad, InQuad };
+
+    // Tweens a float from 'from' to 'to'; onUpdate sees each value, onComplete runs once at the end.
+    Id Value(Node* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
+             std::function<void()> onComplete = {}, Ease ease = Ease::Linear);
+    // Moves owner's local position to 'to'.
+    Id MoveLocal(Node& owner, Vec3 to, float duration, std::function<void()> onComplete = {},
+                 Ease ease = Ease::Linear);
+    // Cancels every tween of that owner; their completion steps do not run.
+    void Cancel(const Node* owner);
+    void Cancel(Id id);
+    bool Running(Id id) const;
+    std::size_t count() const { return tweens_.size(); }
+
+    void Update(float deltaTime);
+
+private:
+    struct Tween {
+        Id id;
+        const Node* ownerKey;
+        Handle<Node> owner;
+        bool hasOwner;
+        float from, to, duration, elapsed;
+        Ease ease;
+        std::function<void(float)> onUpdate;
+        std::function<void()> onComplete;
+        bool cancelled = false;
+    };
+    std::vector<Tween> tweens_;
+    Id next_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct CliRun {
+    int code;
+    std::string out;
+};
+
+// Runs the game binary with a shell argument string; stderr is folded into the output.
+CliRun RunGame(const std::string& args) {
+    const std::string cmd = std::string(IDLERPG_BINARY) + " " + args + " 2>&1";
+    CliRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string TempDir() {
+    auto d = std::filesystem::temp_directory_path() /
+             ("idlerpg-cli-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+
+TEST(CommandLine, BadInputExitsTwoWithOneLine) {
+    const std::string dir = TempDir();
+    std::ofstream(dir + "/bad.json") << "{ not json";
+    std::ofstream(dir + "/wrongtype.json") << R"({"assetsDir": 5})";
+    struct Case {
+        std::string args;
+        std::string mentions;
+    } cases[] = {
+        {"--no-such-flag", "no-such-flag"},
+        {"--headless --simulate", "simulate"},
+        {"--headless --simulate abc", "simulate"},
+        {"--headless --config " + dir + "/missing.json --simulate 1", "missing.json"},
+        {"--headless --config " + dir + "/bad.json --simulate 1", "bad.json"},
+        {"--headless --config " + dir + "/wrongtype.json --simulate 1", "assetsDir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const CliRun r = RunGame(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    const CliRun help = RunGame("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--simulate"), std::string::npos);
+    const CliRun version = RunGame("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_NE(version.out.find("idlerpg"), std::string::npos);
+}
+
+TEST(CommandLine, SimulateRunsHeadlessAndReportsProgress) {
+    const std::string dir = TempDir();
+    const CliRun r = RunGame("--headless --data-dir " + dir + " --seed 3 --simulate 130");
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("simulated 60 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("simulated 120 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("done:"), std::string::npos) << r.out;
+}
+
+}  // namespace
