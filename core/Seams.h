@@ -20,8 +20,10 @@ struct Seams {
     std::function<void()> initData;
     // FightModel.CalculateFight.
     std::function<void()> calculateFight;
-    // SoundManager.SetEnable(GameModel.sound).
+    // SoundManager.SetEnable(GameModel.sound), at the start of play.
     std::function<void()> applySound;
+    // SoundManager.SetEnable(value), from the sound setting.
+    std::function<void(bool)> soundSetEnable;
     // Adds the hero's actor to the "player" model.
     std::function<HeroActor*(engine::Node& model)> addPlayer;
     // Adds a monster actor to a monster model.
