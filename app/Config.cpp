@@ -25,6 +25,18 @@ bool StringField(const json& j, const char* key, std::string& out, std::string& 
     return true;
 }
 
+bool IntField(const json& j, const char* key, int lo, int hi, int& out, std::string& error) {
+    if (!j.contains(key)) return true;
+    const json& v = j.at(key);
+    if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi) {
+        error = std::string("field \"") + key + "\" must be a whole number from " +
+                std::to_string(lo) + " to " + std::to_string(hi);
+        return false;
+    }
+    out = v.get<int>();
+    return true;
+}
+
 }  // namespace
 
 bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
@@ -53,6 +65,14 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
         return false;
     }
     out.assetsDir = Resolve(base, assets);
+    std::string font = out.fontPath;
+    if (!StringField(j, "fontPath", font, error) ||
+        !IntField(j, "fontFace", 0, 64, out.fontFace, error) ||
+        !IntField(j, "frameCap", 0, 1000, out.frameCap, error)) {
+        error = "config " + path + ": " + error;
+        return false;
+    }
+    out.fontPath = Resolve(base, font);
     if (!std::filesystem::is_directory(out.assetsDir + "/layouts")) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;

@@ -6,6 +6,9 @@
 
 #include "app/Config.h"
 #include "core/Game.h"
+#ifdef IDLERPG_HAVE_sdl
+#include "engine/sdl/Sdl.h"
+#endif
 
 namespace {
 
@@ -30,6 +33,29 @@ int Simulate(Game& game, double seconds, std::FILE* out) {
     return 0;
 }
 
+#ifdef IDLERPG_HAVE_sdl
+engine::sdl::Settings WindowSettings(const GameConfig& config) {
+    engine::sdl::Settings s;
+    s.fontPath = config.fontPath;
+    s.fontFace = config.fontFace;
+    s.frameCap = config.frameCap;
+    return s;
+}
+#endif
+
+// The last frame as a PNG: the window's own, or drawn now by the software renderer.
+int WriteScreenshot(Game& game, const std::string& path, std::FILE* err) {
+    std::string error;
+    engine::Engine& engine = game.engine();
+    bool ok = engine.backend().SaveScreenshot(engine, path, error);
+#ifdef IDLERPG_HAVE_sdl
+    if (!ok) ok = engine::sdl::RenderScreenshot(engine, WindowSettings(game.config()), path, error);
+#endif
+    if (ok) return 0;
+    std::fprintf(err, "idlerpg: screenshot: %s\n", error.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
@@ -39,16 +65,37 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
-    if (!options.headless) {
-        std::fprintf(err, "idlerpg: this build has no window backend yet; run with --headless\n");
-        return 2;
-    }
     engine::EngineServices services = engine::EngineServices::Null();
     if (options.seed) services.seed = *options.seed;
+#ifdef IDLERPG_HAVE_sdl
+    const engine::sdl::Settings window = WindowSettings(config);
+    if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
+        std::fprintf(err, "idlerpg: %s\n", error.c_str());
+        return 2;
+    }
+#else
+    if (!options.headless) {
+        std::fprintf(err, "idlerpg: this build has no window backend; run with --headless\n");
+        return 2;
+    }
+#endif
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
+#ifdef IDLERPG_HAVE_sdl
+    engine::sdl::RegisterTextures(game.engine().resources());
+#endif
     game.Boot();
-    if (options.simulateSeconds) return Simulate(game, *options.simulateSeconds, out);
+    auto finish = [&](int code) {
+        if (code != 0 || options.screenshotPath.empty()) return code;
+        return WriteScreenshot(game, options.screenshotPath, err);
+    };
+    if (options.simulateSeconds) return finish(Simulate(game, *options.simulateSeconds, out));
+#ifdef IDLERPG_HAVE_sdl
+    if (!options.headless) {
+        engine::sdl::RunLoop(game.engine(), [&](float dt) { return game.Frame(dt); }, window);
+        return finish(0);
+    }
+#endif
     // Headless without a time limit: real-time frames until something asks to quit.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -59,5 +106,5 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         if (!game.Frame(dt)) break;
         std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
     }
-    return 0;
+    return finish(0);
 }

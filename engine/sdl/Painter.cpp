@@ -1,0 +1,589 @@
+#include "engine/sdl/Painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/Shape.h"
+#include "engine/Widgets.h"
+#include "engine/sdl/Art.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kW = static_cast<int>(Engine::kScreenWidth);
+constexpr int kH = static_cast<int>(Engine::kScreenHeight);
+
+// Unit primitives (extent 1, centred), each face a flat convex polygon.
+struct Mesh {
+    std::vector<Vec3> points;
+    std::vector<std::vector<int>> faces;
+};
+
+Mesh MakeBox() {
+    Mesh m;
+    for (int i = 0; i < 8; ++i)
+        m.points.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    m.faces = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    return m;
+}
+
+Mesh MakeSphere(int rings, int segments) {
+    Mesh m;
+    m.points.push_back({0, 0.5f, 0});
+    for (int r = 1; r < rings; ++r) {
+        const float phi = 3.14159265f * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const float th = 6.2831853f * s / segments;
+            m.points.push_back({0.5f * std::sin(phi) * std::cos(th), 0.5f * std::cos(phi),
+                                0.5f * std::sin(phi) * std::sin(th)});
+        }
+    }
+    m.points.push_back({0, -0.5f, 0});
+    const int bottom = static_cast<int>(m.points.size()) - 1;
+    auto at = [&](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
+    for (int s = 0; s < segments; ++s) {
+        m.faces.push_back({0, at(1, s + 1), at(1, s)});
+        for (int r = 1; r < rings - 1; ++r)
+            m.faces.push_back({at(r, s), at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)});
+        m.faces.push_back({bottom, at(rings - 1, s), at(rings - 1, s + 1)});
+    }
+    return m;
+}
+
+Mesh MakeCylinder(int segments) {
+    Mesh m;
+    for (int s = 0; s < segments; ++s) {
+        const float th = 6.2831853f * s / segments;
+        m.points.push_back({0.5f * std::cos(th), 0.5f, 0.5f * std::sin(th)});
+        m.points.push_back({0.5f * std::cos(th), -0.5f, 0.5f * std::sin(th)});
+    }
+    std::vector<int> top, bottom;
+    for (int s = 0; s < segments; ++s) {
+        const int n = (s + 1) % segments;
+        m.faces.push_back({2 * s, 2 * n, 2 * n + 1, 2 * s + 1});
+        top.push_back(2 * s);
+        bottom.push_back(2 * s + 1);
+    }
+    m.faces.push_back(top);
+    m.faces.push_back(bottom);
+    return m;
+}
+
+// Tessellated once, shared by every shape.
+const Mesh& MeshOf(Shape::Kind kind) {
+    static const Mesh box = MakeBox();
+    static const Mesh sphere = MakeSphere(6, 10);
+    static const Mesh cylinder = MakeCylinder(12);
+    switch (kind) {
+        case Shape::Kind::Sphere:
+            return sphere;
+        case Shape::Kind::Cylinder:
+            return cylinder;
+        default:
+            return box;
+    }
+}
+
+const Vec3 kLight = Vec3{-0.45f, 0.8f, -0.4f}.Normalized();
+const SDL_Color kFog{26, 22, 34, 255};
+
+SDL_Color Lerp(SDL_Color a, SDL_Color b, float t) {
+    auto l = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(x + (y - x) * t); };
+    return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), a.a};
+}
+
+SDL_Color Lit(Color c, Vec3 normal, float depth) {
+    const float lambert = std::max(0.f, Vec3::Dot(normal, kLight));
+    const float k = 0.36f + 0.62f * lambert + 0.1f * (normal.y * 0.5f + 0.5f);
+    auto ch = [k](unsigned char v) { return static_cast<Uint8>(std::min(255.f, v * k)); };
+    const SDL_Color shaded{ch(c.r), ch(c.g), ch(c.b), c.a};
+    return Lerp(shaded, kFog, std::clamp((depth - 22.f) / 60.f, 0.f, 0.7f));
+}
+
+std::uint32_t Hash(int x, int z) {
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+// One row of a translucent fill; a plain loop the compiler turns into vector code.
+void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = row[x];
+        const Uint32 rb = (((p & 0xFF00FF) * ia + srb) >> 8) & 0xFF00FF;
+        const Uint32 g = (((p & 0x00FF00) * ia + sg) >> 8) & 0x00FF00;
+        row[x] = rb | g;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
+    std::unique_ptr<Painter> p(new Painter());
+    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
+    if (!p->renderer_) {
+        error = std::string("cannot create the software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
+    if (!p->text_->Ok(error)) return nullptr;
+    return p;
+}
+
+Painter::~Painter() {
+    for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
+    for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
+    text_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool Painter::SavePng(const std::string& path, std::string& error) const {
+    if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+}
+
+void Painter::Draw(Engine& engine) {
+    stats_ = {};
+    time_ = engine.clock().realtimeExact();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const View view = MainView(engine);
+    DrawGround(view);
+    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+    DrawShapes(engine, view);
+    for (Node* panel : engine.PanelsInDrawOrder()) DrawNode(engine, *panel, {0, 0});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    text_->EndFrame();
+    for (auto it = sized_.begin(); it != sized_.end();) {
+        if (std::exchange(it->second.used, false)) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = sized_.erase(it);
+    }
+}
+
+// ---- the battle ----
+
+Painter::View Painter::MainView(Engine& engine) const {
+    View v;
+    Quat rot = Quat::Euler({38, 0, 0});
+    v.pos = {0, 11, -13};
+    float fov = 60;
+    if (Node* n = engine.sceneRoot().FindDeep("MainCamera"); n && n->activeInHierarchy()) {
+        if (auto* cam = n->GetComponent<Camera>()) {
+            v.pos = n->position();
+            rot = n->rotation();
+            fov = cam->fieldOfView;
+            v.nearPlane = std::max(0.01f, cam->nearPlane);
+            v.farPlane = cam->farPlane;
+        }
+    }
+    v.inverse = rot.Inverse();
+    v.forward = rot.Rotate({0, 0, 1});
+    v.focal = (kH / 2.f) / std::tan(fov * 3.14159265f / 360.f);
+    return v;
+}
+
+void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
+                         std::vector<Tri>& out) const {
+    Vec3 clipped[16];
+    int m = 0;
+    for (int i = 0; i < n && m < 15; ++i) {
+        const Vec3 a = pts[i], b = pts[(i + 1) % n];
+        const bool ina = a.z >= view.nearPlane, inb = b.z >= view.nearPlane;
+        if (ina) clipped[m++] = a;
+        if (ina != inb && m < 16) {
+            const float t = (view.nearPlane - a.z) / (b.z - a.z);
+            clipped[m++] = a + (b - a) * t;
+        }
+    }
+    if (m < 3) return;
+    SDL_FPoint s[16];
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+    for (int i = 0; i < m; ++i) {
+        s[i] = {kW / 2.f + clipped[i].x * view.focal / clipped[i].z,
+                kH / 2.f - clipped[i].y * view.focal / clipped[i].z};
+        minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
+        miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+    }
+    if (maxx < 0 || minx > kW || maxy < 0 || miny > kH) return;
+    for (int i = 1; i + 1 < m; ++i) {
+        Tri t;
+        t.v[0] = {s[0], color, {0, 0}};
+        t.v[1] = {s[i], color, {0, 0}};
+        t.v[2] = {s[i + 1], color, {0, 0}};
+        t.depth = depth;
+        t.translucent = color.a < 255;
+        out.push_back(t);
+    }
+}
+
+void Painter::Flush(std::vector<Tri>& tris) {
+    // Runs of opaque and of translucent triangles, each one geometry call.
+    std::size_t i = 0;
+    while (i < tris.size()) {
+        const bool translucent = tris[i].translucent;
+        verts_.clear();
+        std::size_t j = i;
+        for (; j < tris.size() && tris[j].translucent == translucent; ++j)
+            verts_.insert(verts_.end(), tris[j].v, tris[j].v + 3);
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
+                           nullptr, 0);
+        i = j;
+    }
+    stats_.triangles += static_cast<int>(tris.size());
+    tris.clear();
+}
+
+namespace {
+constexpr Color kGroundLight{57, 65, 46, 255};
+constexpr Color kGroundDark{50, 58, 41, 255};
+constexpr Color kGroundStone{66, 60, 50, 255};
+
+SDL_Color GroundColour(Color base, float light, float depth) {
+    auto ch = [light](unsigned char c) { return static_cast<Uint8>(std::min(255.f, c * light)); };
+    return Lerp({ch(base.r), ch(base.g), ch(base.b), 255}, kFog,
+                std::clamp((depth - 20.f) / 45.f, 0.f, 1.f));
+}
+float GroundLight(float distFromFocus) {
+    return 1.18f - 0.45f * std::clamp(distFromFocus / 30.f, 0.f, 1.f);
+}
+}  // namespace
+
+void Painter::DrawGround(const View& view) {
+    Vec3 focus = view.pos;
+    if (view.forward.y < -0.05f) focus = view.pos + view.forward * (-view.pos.y / view.forward.y);
+    // The light tiles are the plane itself, filled row by row (each screen row of a camera
+    // without roll meets the ground at one depth); the sky shows above the horizon.
+    const Quat rot = view.inverse.Inverse();
+    const SDL_Color skyTop{14, 11, 22, 255};
+    constexpr int kBand = 4;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (int y = 0; y < kH; y += kBand) {
+        const Vec3 d = rot.Rotate({0, (kH / 2.f - (y + kBand / 2.f)) / view.focal, 1});
+        SDL_Color c = Lerp(skyTop, kFog, std::min(1.f, y / (kH * 0.45f)));
+        if (d.y < -1e-4f) {
+            const float t = -view.pos.y / d.y;  // view depth, as d.z is 1 in view space
+            const Vec3 hit = view.pos + d * t;
+            c = GroundColour(kGroundLight,
+                             GroundLight(std::hypot(hit.x - focus.x, hit.z - focus.z)), t);
+        }
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        const SDL_Rect r{0, y, kW, kBand};
+        SDL_RenderFillRect(renderer_, &r);
+    }
+    // Dark and stone tiles on top, snapped to the grid so they do not swim.
+    constexpr float kTile = 2.0f;
+    constexpr int kRadius = 18;
+    const int cx = static_cast<int>(std::floor(focus.x / kTile));
+    const int cz = static_cast<int>(std::floor(focus.z / kTile));
+    for (int dz = -kRadius; dz <= kRadius; ++dz)
+        for (int dx = -kRadius; dx <= kRadius; ++dx) {
+            const int gx = cx + dx, gz = cz + dz;
+            const std::uint32_t h = Hash(gx, gz);
+            const bool stone = (h >> 8) % 13 == 0;
+            if (((gx + gz) & 1) == 0 && !stone) continue;
+            const float x0 = gx * kTile, z0 = gz * kTile;
+            const Vec3 corners[4] = {
+                {x0, 0, z0}, {x0 + kTile, 0, z0}, {x0 + kTile, 0, z0 + kTile}, {x0, 0, z0 + kTile}};
+            Vec3 v[4];
+            int behind = 0;
+            for (int k = 0; k < 4; ++k) {
+                v[k] = view.inverse.Rotate(corners[k] - view.pos);
+                behind += v[k].z < view.nearPlane;
+            }
+            if (behind == 4) continue;
+            const float noise = ((h & 255) / 255.f - 0.5f) * 0.1f;
+            const float dist = std::hypot(x0 + kTile / 2 - focus.x, z0 + kTile / 2 - focus.z);
+            const float depth = (v[0].z + v[2].z) / 2;
+            AddPolygon(
+                view, v, 4,
+                GroundColour(stone ? kGroundStone : kGroundDark, GroundLight(dist) + noise, depth),
+                depth, tris_);
+        }
+    Flush(tris_);
+}
+
+namespace {
+// A shape's local frame in world space (origin and the three scaled axes).
+struct Frame {
+    Vec3 o, x, y, z;
+};
+Frame FrameOf(const Node& n) {
+    const Vec3 o = n.TransformPoint({0, 0, 0});
+    return {o, n.TransformPoint({1, 0, 0}) - o, n.TransformPoint({0, 1, 0}) - o,
+            n.TransformPoint({0, 0, 1}) - o};
+}
+bool HasShape(const Node& n) {
+    if (!n.activeSelf()) return false;
+    if (n.GetComponent<Shape>()) return true;
+    for (const auto& c : n.children())
+        if (HasShape(*c)) return true;
+    return false;
+}
+}  // namespace
+
+void Painter::DrawShadows(Engine& engine, const View& view) {
+    const bool soft = engine.platform().shadowQuality() >= 2;
+    for (const auto& child : engine.sceneRoot().children()) {
+        if (!child->IsAlive() || !HasShape(*child)) continue;
+        const Vec3 c = child->position();
+        float radius = 0.3f;
+        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
+            if (s.color.a < 255 || !s.node().activeInHierarchy()) return;
+            const Frame f = FrameOf(s.node());
+            const float ext = std::max(f.x.Length() * s.size.x, f.z.Length() * s.size.z) / 2;
+            radius = std::max(radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
+        });
+        radius = std::min(radius, 4.f) * 0.95f;
+        constexpr int kSeg = 18;
+        Vec3 ring[kSeg];
+        for (int i = 0; i < kSeg; ++i) {
+            const float a = 6.2831853f * i / kSeg;
+            ring[i] = view.inverse.Rotate(
+                Vec3{c.x + radius * std::cos(a), 0.02f, c.z + radius * std::sin(a)} - view.pos);
+        }
+        const Vec3 centre = view.inverse.Rotate(Vec3{c.x, 0.02f, c.z} - view.pos);
+        if (centre.z < view.nearPlane) continue;
+        const SDL_Color inner{0, 0, 0, static_cast<Uint8>(soft ? 170 : 130)};
+        const SDL_Color outer{0, 0, 0, static_cast<Uint8>(soft ? 0 : 130)};
+        auto scr = [&](Vec3 p) {
+            return SDL_FPoint{kW / 2.f + p.x * view.focal / p.z, kH / 2.f - p.y * view.focal / p.z};
+        };
+        verts_.clear();
+        for (int i = 0; i < kSeg; ++i) {
+            const Vec3 a = ring[i], b = ring[(i + 1) % kSeg];
+            if (a.z < view.nearPlane || b.z < view.nearPlane) continue;
+            verts_.push_back({scr(centre), inner, {0, 0}});
+            verts_.push_back({scr(a), outer, {0, 0}});
+            verts_.push_back({scr(b), outer, {0, 0}});
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
+                           nullptr, 0);
+        ++stats_.shadows;
+    }
+}
+
+void Painter::DrawShapes(Engine& engine, const View& view) {
+    engine.sceneRoot().ForEachComponentInChildren<Shape>([&](Shape& s) {
+        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
+        const Mesh& mesh = MeshOf(s.kind);
+        const Frame f = FrameOf(s.node());
+        Vec3 world[64], local[64];
+        const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec3 p = mesh.points[i] * s.size;
+            world[i] = f.o + f.x * p.x + f.y * p.y + f.z * p.z;
+            local[i] = view.inverse.Rotate(world[i] - view.pos);
+        }
+        const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
+        if (centre.z < -10 || centre.z > view.farPlane) return;
+        for (const auto& face : mesh.faces) {
+            Vec3 pts[16], mid;
+            const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
+            for (int k = 0; k < m; ++k) {
+                pts[k] = local[face[k]];
+                mid = mid + world[face[k]];
+            }
+            mid = mid * (1.f / m);
+            Vec3 normal =
+                Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
+                    .Normalized();
+            if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
+            if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+            const Vec3 vm = view.inverse.Rotate(mid - view.pos);
+            AddPolygon(view, pts, m, Lit(s.color, normal, vm.z), vm.z, tris_);
+        }
+    });
+    std::stable_sort(tris_.begin(), tris_.end(),
+                     [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    Flush(tris_);
+}
+
+// ---- the panels ----
+
+SDL_Texture* Painter::Picture(const std::string& path, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    const std::string key = path + "|" + std::to_string(w) + "x" + std::to_string(h);
+    if (auto it = sized_.find(key); it != sized_.end()) {
+        it->second.used = true;
+        return it->second.texture;
+    }
+    auto src = pictures_.find(path);
+    if (src == pictures_.end()) src = pictures_.emplace(path, MakePicture(path)).first;
+    const sdl::Picture& pic = src->second;
+    SDL_Texture* tex = nullptr;
+    if (pic.surface) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        const int pw = pic.surface->w, ph = pic.surface->h;
+        // Nine-slice: corners keep their size, edges and middle stretch (smoothly).
+        const int b = std::min({pic.border, w / 2, h / 2});
+        const int sb = b > 0 ? pic.border : 0;
+        const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
+        const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                SDL_Rect sr{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0)
+                    SDL_SoftStretchLinear(pic.surface, &sr, out, &dr);
+            }
+        tex = SDL_CreateTextureFromSurface(renderer_, out);
+        SDL_FreeSurface(out);
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    sized_.emplace(key, Sized{tex, true});
+    return tex;
+}
+
+void Painter::ShadeRect(SDL_Rect box, Color c) {
+    // SDL's blended fill is slow on a software target (a full-screen backdrop took 3 ms);
+    // this blends two channels per multiply straight into the surface.
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    SDL_RenderFlush(renderer_);         // what was queued lands first
+    const Uint32 a = c.a + (c.a >> 7);  // 0..256
+    const Uint32 ia = 256 - a;
+    const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    const int pitch = surface_->pitch;
+    for (int y = box.y; y < box.y + box.h; ++y)
+        BlendRow(reinterpret_cast<Uint32*>(base + y * pitch) + box.x, box.w, ia, srb, sg);
+}
+
+void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled) {
+    Color c = image.color;
+    if (c.a == 0) return;
+    auto mul = [](Color c, float k) {
+        auto m = [k](unsigned char v) { return static_cast<unsigned char>(v * k); };
+        return Color{m(c.r), m(c.g), m(c.b), c.a};
+    };
+    if (pressed) c = mul(c, 0.78f);
+    if (disabled) {
+        const auto grey = static_cast<unsigned char>((c.r * 3 + c.g * 6 + c.b) / 10 * 0.7f);
+        c = {grey, grey, grey, c.a};
+    }
+    // Fill: the visible part grows from the left or from the bottom.
+    SDL_Rect clip{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                  static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+    const float amount = std::clamp(image.fillAmount, 0.f, 1.f);
+    if (image.fill != Image::Fill::None && amount <= 0) return;
+    if (image.fill == Image::Fill::Horizontal) clip.w = static_cast<int>(std::lround(r.w * amount));
+    if (image.fill == Image::Fill::Vertical) {
+        const int h = static_cast<int>(std::lround(r.h * amount));
+        clip.y += clip.h - h;
+        clip.h = h;
+    }
+    const bool clipped = image.fill != Image::Fill::None && amount < 1;
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h);
+    if (!tex && c.a < 255) {
+        SDL_Rect box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
+        if (clipped) SDL_IntersectRect(&box, &clip, &box);
+        ShadeRect(box, c);
+    } else if (!tex) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &r);
+    } else {
+        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(tex, c.a);
+        const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                           w, h};
+        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
+    const TextRenderer::Block b = text_->Get(renderer_, s, size, {color.r, color.g, color.b, 255},
+                                             static_cast<int>(r.w), align, true);
+    if (!b.texture) return;
+    const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
+    const float y = std::round(r.y + (r.h - b.h) / 2);
+    SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
+    // A soft drop shadow keeps text readable over the battle.
+    SDL_FRect shadow{dst.x + 1, dst.y + 2, dst.w, dst.h};
+    SDL_SetTextureColorMod(b.texture, 0, 0, 0);
+    SDL_SetTextureAlphaMod(b.texture, static_cast<Uint8>(color.a * 0.55f));
+    SDL_RenderCopyF(renderer_, b.texture, nullptr, &shadow);
+    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(b.texture, color.a);
+    SDL_RenderCopyF(renderer_, b.texture, nullptr, &dst);
+    ++stats_.texts;
+}
+
+void Painter::DrawText(const Text& text, SDL_FRect r) {
+    if (text.text.empty() || text.color.a == 0) return;
+    DrawLine(text.richText ? text.text : text.PlainText(), text.fontSize, text.color, r,
+             static_cast<int>(text.align));
+}
+
+void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
+    if (!node.IsAlive() || !node.activeSelf()) return;
+    const Button* button = node.GetComponent<Button>();
+    const bool pressed = button && button->pressed;
+    const bool disabled = button && !button->interactable;
+    if (pressed) offset = offset + Vec2{0, 2};
+    const Rect sr = node.ScreenRect();
+    const SDL_FRect r{sr.x + offset.x, sr.y + offset.y, sr.w, sr.h};
+    if (const Image* im = node.GetComponent<Image>()) DrawImage(*im, r, pressed, disabled);
+    if (const Text* t = node.GetComponent<Text>()) DrawText(*t, r);
+    if (const InputField* in = node.GetComponent<InputField>()) {
+        if (!node.GetComponent<Image>()) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, 12, 9, 16, 220);
+            SDL_RenderFillRectF(renderer_, &r);
+            SDL_SetRenderDrawColor(renderer_, in->focused ? 226 : 140, in->focused ? 190 : 118,
+                                   in->focused ? 106 : 80, 255);
+            SDL_RenderDrawRectF(renderer_, &r);
+        }
+        const int size = std::clamp(static_cast<int>(r.h * 0.45f), 14, 30);
+        const SDL_FRect inner{r.x + 14, r.y, r.w - 28, r.h};
+        std::string shown = in->text;
+        if (in->focused) shown += composition_;
+        if (shown.empty() && !in->focused)
+            DrawLine(in->placeholder, size, {150, 140, 130, 255}, inner, 0);
+        else
+            DrawLine(shown, size, {245, 238, 225, 255}, inner, 0);
+        if (in->focused && std::fmod(time_, 1.0) < 0.6) {
+            const TextRenderer::Block b = text_->Get(renderer_, shown, size, {245, 238, 225, 255},
+                                                     static_cast<int>(inner.w), 0, true);
+            const SDL_FRect caret{inner.x + b.w + 2, r.y + r.h * 0.22f, 2, r.h * 0.56f};
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(renderer_, &caret);
+        }
+    }
+    if (const Toggle* tg = node.GetComponent<Toggle>()) {
+        const float s = std::min(32.f, r.h);
+        const SDL_FRect box{r.x, r.y + (r.h - s) / 2, s, s};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, 18, 14, 22, 230);
+        SDL_RenderFillRectF(renderer_, &box);
+        SDL_SetRenderDrawColor(renderer_, 201, 164, 92, 255);
+        SDL_RenderDrawRectF(renderer_, &box);
+        if (tg->isOn) {
+            const SDL_FRect mark{box.x + s * 0.22f, box.y + s * 0.22f, s * 0.56f, s * 0.56f};
+            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(renderer_, &mark);
+        }
+    }
+    for (const auto& c : node.children()) DrawNode(engine, *c, offset);
+}
+
+}  // namespace engine::sdl

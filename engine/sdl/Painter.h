@@ -1,0 +1,92 @@
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/sdl/Art.h"
+#include "engine/sdl/Sdl.h"
+#include "engine/sdl/TextRenderer.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::sdl {
+
+// The software renderer: draws one frame of the battle and the panels into a 720×1280
+// surface with SDL's software renderer. The window shows that surface; screenshots save it.
+class Painter {
+  public:
+    static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    void Draw(Engine& engine);
+    // What the IME is composing, shown in the focused input field.
+    void SetComposition(std::string text) { composition_ = std::move(text); }
+    SDL_Surface* surface() const { return surface_; }
+    TextRenderer& text() { return *text_; }
+    bool SavePng(const std::string& path, std::string& error) const;
+
+    struct Stats {
+        int triangles = 0;  // battle triangles drawn last frame
+        int texts = 0;      // text blocks drawn last frame
+        int shadows = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+  private:
+    Painter() = default;
+
+    struct Tri {
+        SDL_Vertex v[3];
+        float depth;
+        bool translucent;
+    };
+    struct View {
+        Vec3 pos;
+        Quat inverse;
+        Vec3 forward;
+        float focal = 1, nearPlane = 0.3f, farPlane = 500;
+    };
+    View MainView(Engine& engine) const;
+    void DrawGround(const View& view);
+    void DrawShadows(Engine& engine, const View& view);
+    void DrawShapes(Engine& engine, const View& view);
+    // Clips the view-space polygon at the near plane and appends its triangles.
+    void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
+                    std::vector<Tri>& out) const;
+    void Flush(std::vector<Tri>& tris);
+
+    void DrawNode(Engine& engine, Node& node, Vec2 offset);
+    void ShadeRect(SDL_Rect box, Color c);
+    void DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled);
+    void DrawText(const Text& text, SDL_FRect r);
+    void DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align);
+    // The picture at exactly w×h pixels (nine-slice applied), made once per size.
+    SDL_Texture* Picture(const std::string& path, int w, int h);
+
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TextRenderer> text_;
+    std::map<std::string, sdl::Picture, std::less<>> pictures_;  // sources, as drawn
+    struct Sized {
+        SDL_Texture* texture = nullptr;
+        bool used = true;
+    };
+    std::map<std::string, Sized, std::less<>> sized_;
+    std::vector<Tri> tris_;
+    std::vector<SDL_Vertex> verts_;
+    std::string composition_;
+    Stats stats_;
+    double time_ = 0;
+};
+
+}  // namespace engine::sdl

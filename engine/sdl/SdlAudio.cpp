@@ -1,0 +1,224 @@
+#include "engine/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr float kTau = 6.2831853f;
+
+// Other names the game may use for the same sounds.
+std::string Canonical(const std::string& name) {
+    if (name == "bg" || name == "bgm" || name == "music") return "music";
+    if (name == "skill" || name == "attack" || name == "hit") return "hit";
+    return name;
+}
+
+struct Buffer {
+    std::vector<float> l, r;
+    explicit Buffer(float seconds) : l(static_cast<std::size_t>(seconds * kRate)), r(l.size()) {}
+    void Add(std::size_t i, float v, float pan = 0) {
+        if (i >= l.size()) return;
+        l[i] += v * (1 - pan);
+        r[i] += v * (1 + pan);
+    }
+    std::vector<std::int16_t> Pcm(float gain) const {
+        std::vector<std::int16_t> out(l.size() * 2);
+        for (std::size_t i = 0; i < l.size(); ++i) {
+            out[2 * i] = static_cast<std::int16_t>(std::tanh(l[i] * gain) * 30000);
+            out[2 * i + 1] = static_cast<std::int16_t>(std::tanh(r[i] * gain) * 30000);
+        }
+        return out;
+    }
+};
+
+// A plucked, bell-like note: a few partials with an exponential decay.
+void Pluck(Buffer& b, float start, float freq, float length, float amp, float pan) {
+    const auto s0 = static_cast<std::size_t>(start * kRate);
+    const auto n = static_cast<std::size_t>(length * kRate);
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float env = std::exp(-t * 4.5f) * std::min(1.f, t * 200);
+        const float v = std::sin(kTau * freq * t) + 0.35f * std::sin(kTau * 2 * freq * t) +
+                        0.12f * std::sin(kTau * 3.01f * freq * t);
+        b.Add(s0 + i, v * env * amp, pan);
+    }
+}
+
+std::uint32_t Noise(std::uint32_t& s) {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+std::vector<std::int16_t> Music() {
+    // 9.6 s in A minor pentatonic; every drone frequency fits whole cycles into the loop.
+    constexpr float kLen = 9.6f;
+    Buffer b(kLen);
+    for (std::size_t i = 0; i < b.l.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float swell = 0.75f + 0.25f * std::sin(kTau * t / kLen);
+        const float drone = 0.16f * std::sin(kTau * 55 * t) + 0.1f * std::sin(kTau * 110 * t) +
+                            0.06f * std::sin(kTau * 165 * t) + 0.03f * std::sin(kTau * 330 * t);
+        b.Add(i, drone * swell);
+    }
+    static const float kScale[] = {220.0f, 261.63f, 293.66f, 329.63f, 392.0f, 440.0f, 523.25f};
+    static const int kTune[] = {0, 2, 3, 4, 3, 2, 1, 0, 3, 4, 5, 6, 5, 4,  2, 3,
+                                0, 2, 3, 4, 6, 5, 4, 3, 2, 3, 1, 2, 0, -1, 0, -1};
+    constexpr float kStep = kLen / 32;
+    for (int k = 0; k < 32; ++k) {
+        if (kTune[k] < 0) continue;
+        const float len = std::min(1.2f, kLen - k * kStep);
+        Pluck(b, k * kStep, kScale[kTune[k]], len, 0.22f, (k % 4 - 1.5f) * 0.2f);
+    }
+    // A soft low drum on each bar.
+    for (int bar = 0; bar < 8; ++bar) {
+        const auto s0 = static_cast<std::size_t>(bar * kLen / 8 * kRate);
+        for (std::size_t i = 0; i < kRate / 4; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            b.Add(s0 + i, 0.35f * std::sin(kTau * (70 - 80 * t) * t) * std::exp(-t * 14));
+        }
+    }
+    return b.Pcm(1.2f);
+}
+
+std::vector<std::int16_t> Hit() {
+    Buffer b(0.22f);
+    std::uint32_t seed = 0x9E3779B9u;
+    float low = 0;
+    for (std::size_t i = 0; i < b.l.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float n = (Noise(seed) & 0xFFFF) / 32768.f - 1;
+        low += (n - low) * 0.25f;
+        const float thump = std::sin(kTau * (180 - 500 * t) * t) * std::exp(-t * 22);
+        b.Add(i, (0.7f * low * std::exp(-t * 30) + 0.8f * thump));
+    }
+    return b.Pcm(1.4f);
+}
+
+std::vector<std::int16_t> Success() {
+    Buffer b(1.0f);
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int k = 0; k < 4; ++k)
+        Pluck(b, k * 0.09f, notes[k], 1.0f - k * 0.09f, 0.3f, (k - 1.5f) * 0.2f);
+    return b.Pcm(1.1f);
+}
+
+std::vector<std::int16_t> Dice() {
+    Buffer b(0.7f);
+    std::uint32_t seed = 12345;
+    float t0 = 0, gap = 0.05f;
+    for (int k = 0; k < 9 && t0 < 0.62f; ++k) {
+        const auto s0 = static_cast<std::size_t>(t0 * kRate);
+        const float pitch = 1800 + 400 * (k % 3);
+        for (std::size_t i = 0; i < kRate / 40; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float n = (Noise(seed) & 0xFFFF) / 32768.f - 1;
+            b.Add(s0 + i,
+                  (0.4f * n + 0.6f * std::sin(kTau * pitch * t)) * std::exp(-t * 160) * 0.6f,
+                  (k % 2 ? 0.3f : -0.3f));
+        }
+        t0 += gap;
+        gap *= 1.25f;
+    }
+    return b.Pcm(1.3f);
+}
+
+}  // namespace
+
+const std::vector<std::string>& ClipNames() {
+    static const std::vector<std::string> names{"music", "hit", "success", "dice"};
+    return names;
+}
+
+std::vector<std::int16_t> SynthesizeClip(const std::string& name) {
+    const std::string c = Canonical(name);
+    if (c == "music") return Music();
+    if (c == "hit") return Hit();
+    if (c == "success") return Success();
+    if (c == "dice") return Dice();
+    return {};
+}
+
+SdlAudio::~SdlAudio() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        for (auto& [name, e] : clips_)
+            if (e.chunk) Mix_FreeChunk(e.chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool SdlAudio::Open() {
+    if (tried_) return open_;
+    tried_ = true;
+    auto attempt = [](const char* driver) {
+        if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    };
+    open_ = (!dummy_ && attempt(nullptr)) || attempt("dummy");
+    if (open_) Mix_AllocateChannels(8);
+    return open_;
+}
+
+Mix_Chunk* SdlAudio::Clip(const std::string& name) {
+    const std::string c = Canonical(name);
+    auto it = clips_.find(c);
+    if (it == clips_.end()) {
+        Entry e;
+        e.samples = SynthesizeClip(c);
+        if (!e.samples.empty())
+            e.chunk =
+                Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.samples.data()),
+                                  static_cast<Uint32>(e.samples.size() * sizeof(std::int16_t)));
+        it = clips_.emplace(c, std::move(e)).first;
+    }
+    return it->second.chunk;
+}
+
+int SdlAudio::ChannelFor(const std::string& name) {
+    auto it = channels_.find(name);
+    if (it != channels_.end()) return it->second;
+    const int ch = 1 + static_cast<int>(channels_.size()) % 7;
+    channels_[name] = ch;
+    return ch;
+}
+
+void SdlAudio::PlayMusic(const std::string& clip, bool loop) {
+    if (!Open()) return;
+    if (Mix_Chunk* c = Clip(clip)) Mix_PlayChannel(0, c, loop ? -1 : 0);
+}
+
+void SdlAudio::StopMusic() {
+    if (open_) Mix_HaltChannel(0);
+}
+
+bool SdlAudio::musicPlaying() const {
+    return open_ && Mix_Playing(0) != 0;
+}
+
+void SdlAudio::PlayEffect(const std::string& clip) {
+    if (!Open()) return;
+    const std::string c = Canonical(clip);
+    Mix_Chunk* chunk = Clip(c);
+    if (!chunk) return;
+    // Same channel: a replay cuts the last one off instead of overlapping it.
+    if (Mix_PlayChannel(ChannelFor(c), chunk, 0) >= 0) ++plays_[c];
+}
+
+int SdlAudio::plays(const std::string& clip) const {
+    auto it = plays_.find(Canonical(clip));
+    return it == plays_.end() ? 0 : it->second;
+}
+
+}  // namespace engine::sdl

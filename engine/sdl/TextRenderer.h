@@ -1,0 +1,73 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine::sdl {
+
+// One run of text in one colour, as the markup splits it.
+struct TextRun {
+    std::u32string chars;
+    Color color;
+};
+
+// Splits <color=#RRGGBB>…</color> markup (nested tags restore the outer colour) into runs;
+// '\n' stays in the text. Without rich text the markup is shown as written.
+std::vector<TextRun> ParseMarkup(const std::string& utf8, Color base, bool rich);
+std::u32string DecodeUtf8(const std::string& utf8);
+std::string EncodeUtf8(const std::u32string& text);
+
+// Text through SDL2_ttf with one font face at any pixel size. A laid-out block becomes a
+// texture that is kept while it is drawn, so unchanged texts cost one copy per frame.
+class TextRenderer {
+  public:
+    TextRenderer(std::string fontPath, int face);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // False (with why) when the font file cannot be opened.
+    bool Ok(std::string& error);
+    // Code points of text (markup taken out) that the font has no glyph for.
+    std::vector<char32_t> MissingGlyphs(const std::string& utf8);
+
+    struct Block {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    // The block for the text wrapped within width (0: no wrapping), lines aligned 0 left,
+    // 1 centre, 2 right. Empty block for empty text.
+    Block Get(SDL_Renderer* renderer, const std::string& text, int size, Color color, int width,
+              int align, bool rich);
+    // Drops blocks not asked for since the last call; call once per frame.
+    void EndFrame();
+    std::size_t cachedBlocks() const { return blocks_.size(); }
+    std::size_t renders() const { return renders_; }
+
+  private:
+    TTF_Font* Font(int size);
+    int Advance(TTF_Font* font, int size, char32_t c);
+    SDL_Surface* Layout(const std::string& text, int size, Color color, int width, int align,
+                        bool rich);
+
+    struct Entry {
+        Block block;
+        bool used = true;
+    };
+    std::string path_;
+    int face_;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::uint64_t, int> advances_;  // (size << 32 | code point) -> advance
+    std::unordered_map<std::string, Entry> blocks_;
+    SDL_Renderer* owner_ = nullptr;
+    std::size_t renders_ = 0;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,236 @@
+#include "engine/sdl/Window.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/Widgets.h"
+#include "engine/sdl/Art.h"
+#include "engine/sdl/SdlAudio.h"
+#include "engine/sdl/SdlPlatform.h"
+
+namespace engine::sdl {
+namespace {
+constexpr int kW = static_cast<int>(Engine::kScreenWidth);
+constexpr int kH = static_cast<int>(Engine::kScreenHeight);
+
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::erase(text, '\r');
+    return text;
+}
+}  // namespace
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowBackend> w(new WindowBackend());
+    w->painter_ = Painter::Create(settings, error);
+    if (!w->painter_) return nullptr;
+    // Portrait, as tall as the desktop allows.
+    SDL_Rect usable{0, 0, kW, kH};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const float scale = std::min(
+        {1.f, (usable.h - 40) / static_cast<float>(kH), usable.w / static_cast<float>(kW)});
+    const int ww = std::max(180, static_cast<int>(kW * scale)),
+              wh = std::max(320, static_cast<int>(kH * scale));
+    w->window_ = SDL_CreateWindow("idlerpg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    w->screen_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!w->screen_) w->screen_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->screen_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Scaled to fit, letterboxed; SDL maps pointer positions back to 720×1280.
+    SDL_RenderSetLogicalSize(w->screen_, kW, kH);
+    w->frame_ =
+        SDL_CreateTexture(w->screen_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+    if (!w->frame_) {
+        error = std::string("cannot draw into the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_StopTextInput();  // only while an input field has focus
+    return w;
+}
+
+WindowBackend::~WindowBackend() {
+    painter_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
+    if (screen_) SDL_DestroyRenderer(screen_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                if (!minimized_) {
+                    minimized_ = true;
+                    engine.SetPaused(true);
+                }
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                       e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                if (minimized_) {
+                    minimized_ = false;
+                    engine.SetPaused(false);
+                }
+            }
+            break;
+        // Touches arrive as mouse events too (SDL synthesises them), in logical pixels.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                pointerDown_ = true;
+                engine.PointerDown(
+                    {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (pointerDown_)
+                engine.PointerMove(
+                    {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+                pointerDown_ = false;
+                engine.PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+            }
+            break;
+        case SDL_TEXTINPUT:
+            composition_.clear();
+            engine.TextInput(OneLine(e.text.text));
+            break;
+        case SDL_TEXTEDITING:
+            composition_ = e.edit.text;
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (!engine.focusedInput()) break;
+            if (k == SDLK_BACKSPACE && composition_.empty()) engine.Backspace();
+            if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && composition_.empty())
+                engine.SubmitText();
+            if ((k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) || k == SDLK_PASTE) {
+                char* clip = SDL_GetClipboardText();
+                if (clip && *clip) engine.TextInput(OneLine(clip));
+                SDL_free(clip);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return true;
+}
+
+void WindowBackend::UpdateTextInput(Engine& engine) {
+    InputField* in = engine.focusedInput();
+    if (in && !textInput_) {
+        // The IME's candidate window goes under the field.
+        const Rect r = in->node().ScreenRect();
+        int x0, y0, x1, y1;
+        SDL_RenderLogicalToWindow(screen_, r.x, r.y, &x0, &y0);
+        SDL_RenderLogicalToWindow(screen_, r.x + r.w, r.y + r.h, &x1, &y1);
+        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetTextInputRect(&rect);
+        SDL_StartTextInput();
+        textInput_ = true;
+    } else if (!in && textInput_) {
+        SDL_StopTextInput();
+        textInput_ = false;
+        composition_.clear();
+    }
+}
+
+bool WindowBackend::PollEvents(Engine& engine) {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!Handle(engine, e)) open = false;
+    UpdateTextInput(engine);
+    return open;
+}
+
+void WindowBackend::Draw(Engine& engine) {
+    if (minimized_) return;
+    painter_->SetComposition(composition_);
+    painter_->Draw(engine);
+    drewFrame_ = true;
+    SDL_Surface* s = painter_->surface();
+    SDL_UpdateTexture(frame_, nullptr, s->pixels, s->pitch);
+    SDL_SetRenderDrawColor(screen_, 6, 5, 8, 255);
+    SDL_RenderClear(screen_);
+    SDL_RenderCopy(screen_, frame_, nullptr, nullptr);
+    SDL_RenderPresent(screen_);
+}
+
+bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
+    if (!drewFrame_) painter_->Draw(engine);
+    return painter_->SavePng(path, error);
+}
+
+bool InstallWindow(EngineServices& services, const Settings& settings, std::string& error) {
+    auto window = WindowBackend::Open(settings, error);
+    if (!window) return false;
+    services.backend = std::move(window);
+    services.platform = std::make_unique<SdlPlatform>();
+    services.audio = std::make_unique<SdlAudio>();
+    return true;
+}
+
+void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Settings& settings) {
+    using clock = std::chrono::steady_clock;
+    auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
+    const auto period = settings.frameCap > 0
+                            ? std::chrono::duration<double>(1.0 / settings.frameCap)
+                            : std::chrono::duration<double>(0);
+    auto last = clock::now();
+    for (;;) {
+        if (window && window->minimized()) {
+            // In the background: nothing runs or draws; wake for events a few times a second.
+            SDL_WaitEventTimeout(nullptr, 250);
+            if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
+            last = clock::now();
+            continue;
+        }
+        const auto start = clock::now();
+        // A stall (a dragged window, a debugger) counts as a third of a second at most.
+        const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);
+        last = start;
+        if (!frame(dt)) break;
+        if (period.count() > 0)
+            std::this_thread::sleep_until(start +
+                                          std::chrono::duration_cast<clock::duration>(period));
+    }
+}
+
+void RegisterTextures(Resources& resources) {
+    for (const auto& name : PictureNames()) resources.RegisterTexture(name);
+}
+
+bool RenderScreenshot(Engine& engine, const Settings& settings, const std::string& path,
+                      std::string& error) {
+    auto painter = Painter::Create(settings, error);
+    if (!painter) return false;
+    painter->Draw(engine);
+    return painter->SavePng(path, error);
+}
+
+}  // namespace engine::sdl

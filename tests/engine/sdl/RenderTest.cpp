@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include "core/AlertView.h"
+#include "core/GameManager.h"
+#include "engine/Widgets.h"
+#include "engine/sdl/Art.h"
+#include "engine/sdl/Painter.h"
+#include "tests/support/ShapeScene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::sdl::Painter;
+
+std::unique_ptr<Painter> MakePainter() {
+    std::string error;
+    auto p = Painter::Create({}, error);
+    EXPECT_TRUE(p) << error;
+    return p;
+}
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
+}
+
+// How many different colours a region holds: a blank region has one or two.
+std::size_t Colours(SDL_Surface* s, SDL_Rect r) {
+    std::set<Uint32> seen;
+    for (int y = r.y; y < r.y + r.h; y += 2)
+        for (int x = r.x; x < r.x + r.w; x += 2) seen.insert(PixelAt(s, x, y));
+    return seen.size();
+}
+
+// Brightest channel sum in a region (text and frames are bright, the backdrop dark).
+int Brightest(SDL_Surface* s, SDL_Rect r) {
+    int best = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Uint32 p = PixelAt(s, x, y);
+            best = std::max(best, static_cast<int>((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
+        }
+    return best;
+}
+
+std::string OutDir() {
+    auto d = std::filesystem::temp_directory_path() / "idlerpg-render";
+    std::filesystem::create_directories(d);
+    return d.string();
+}
+
+TEST(Render, AlertOverBattle) {
+    TestGame t;
+    shapescene::Battle(t.engine());
+    auto* alert = t.game().manager().OpenView<AlertView>("AlertView");
+    ASSERT_TRUE(alert);
+    alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>3章</color>", Callback(), false);
+    t.Step();
+    auto painter = MakePainter();
+    ASSERT_TRUE(painter);
+    painter->Draw(t.engine());
+    SDL_Surface* s = painter->surface();
+    ASSERT_EQ(s->w, 720);
+    ASSERT_EQ(s->h, 1280);
+    std::string error;
+    const std::string path = OutDir() + "/alert.png";
+    ASSERT_TRUE(painter->SavePng(path, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(path), 10000u);
+
+    EXPECT_GT(painter->stats().triangles, 200);  // ground and actors
+    EXPECT_EQ(painter->stats().shadows, 4);
+    EXPECT_GE(painter->stats().texts, 3);  // title, message, button label
+    // The battle shows around the dialog, the dialog's title, message and button inside it.
+    EXPECT_GT(Colours(s, {0, 880, 720, 400}), 20u);
+    const engine::Rect frame = t.Widget("AlertView", "frame")->ScreenRect();
+    for (const char* w : {"title", "tipsTxt", "okBtn"}) {
+        SCOPED_TRACE(w);
+        const engine::Rect r = t.Widget("AlertView", w)->ScreenRect();
+        EXPECT_GT(Colours(s, {int(r.x), int(r.y), int(r.w), int(r.h)}), 8u);
+        EXPECT_GT(Brightest(s, {int(r.x), int(r.y), int(r.w), int(r.h)}), 450);
+    }
+    EXPECT_GT(frame.w, 0);
+}
+
+}  // namespace
+
+namespace {
+TEST(Render, DescOverBattle) {
+    TestGame t;
+    shapescene::Battle(t.engine());
+    t.game().manager().OpenView("DescView");
+    t.Step();
+    auto painter = MakePainter();
+    painter->Draw(t.engine());
+    std::string error;
+    ASSERT_TRUE(painter->SavePng(OutDir() + "/desc.png", error)) << error;
+    t.game().manager().CloseView("DescView");
+    t.Step();
+    painter->Draw(t.engine());
+    ASSERT_TRUE(painter->SavePng(OutDir() + "/battle.png", error)) << error;
+}
+}  // namespace
