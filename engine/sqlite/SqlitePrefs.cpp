@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kBusyTimeoutMs = 200;
-// Checkpoints normally happen at Save(); this only bounds the log if the game never saves.
-constexpr int kAutoCheckpointFrames = 8000;
+// Checkpoints (with their syncs) happen at Save(), so a set only appends to the log. This only
+// bounds the log (about 8 MB) when the game goes long without saving; that set pays the copy.
+constexpr int kBackstopFrames = 8000;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
@@ -247,11 +248,10 @@ std::string SqlitePrefs::Prepare() {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     // One game per save file: the lock is held from the first read until the store closes.
     // It also keeps the WAL index in our memory (no -shm file) and spares a file lock per set.
-    const std::string setup =
-        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA synchronous=NORMAL; "
-        "PRAGMA wal_autocheckpoint=" +
-        std::to_string(kAutoCheckpointFrames) + ";";
-    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    // Small pages: a set appends one page to the log, and a save copies and syncs little.
+    const char* setup =
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA synchronous=NORMAL;";
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
         return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
     std::string mode;
     const int rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
@@ -259,6 +259,7 @@ std::string SqlitePrefs::Prepare() {
     if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
     if (mode != "wal") return "cannot use a write-ahead log (journal mode " + mode + ")";
     if (sqlite3_db_readonly(db_, "main") == 1) return "cannot be written";
+    sqlite3_wal_hook(db_, &SqlitePrefs::OnCommit, this);
     if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return "cannot be set up: " + OneLine(sqlite3_errmsg(db_));
     auto prepare = [this](const char* sql, Stmt& out) {
@@ -414,6 +415,14 @@ bool SqlitePrefs::RetryPending() {
     }
     failing_ = false;
     return true;
+}
+
+int SqlitePrefs::OnCommit(void* self, sqlite3* db, const char* name, int frames) {
+    if (frames < kBackstopFrames) return SQLITE_OK;
+    auto* prefs = static_cast<SqlitePrefs*>(self);
+    ++prefs->backstopCheckpoints_;
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;  // the commit itself has succeeded either way
 }
 
 bool SqlitePrefs::Step(sqlite3_stmt* stmt) {

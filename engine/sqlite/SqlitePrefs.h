@@ -52,6 +52,8 @@ class SqlitePrefs final : public Prefs {
     const std::string& path() const { return path_; }
     // Keys whose last write has not reached the file yet.
     std::size_t unsavedCount() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
+    // Checkpoints a set had to run because the log grew long without a Save().
+    int backstopCheckpoints() const { return backstopCheckpoints_; }
 
   private:
     // A stored value that is neither a 32-bit integer nor text (written by something else):
@@ -74,6 +76,7 @@ class SqlitePrefs final : public Prefs {
     bool RetryPending();
     bool Step(sqlite3_stmt* stmt);
     void Fail(std::string_view what);
+    static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
     std::string path_;
     sqlite3* db_;
@@ -83,6 +86,7 @@ class SqlitePrefs final : public Prefs {
     bool pendingDeleteAll_ = false;
     bool failing_ = false;  // reported once per run of failures, not once per write
     std::string lastError_;
+    int backstopCheckpoints_ = 0;
     ErrorSink sink_;
 };
 
