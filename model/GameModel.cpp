@@ -116,6 +116,7 @@ int GameModel::upLevExp() const {
     }
     const float need = x * 12000.0f;
     if (need >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (need <= -2147483648.0f) return std::numeric_limits<int>::min();
     return static_cast<int>(need);
 }
 
