@@ -6,6 +6,9 @@
 
 #include "app/Config.h"
 #include "core/Game.h"
+#ifdef IDLERPG_HAVE_sqlite
+#include "engine/sqlite/SqlitePrefs.h"
+#endif
 #ifdef IDLERPG_HAVE_sdl
 #include "engine/sdl/Sdl.h"
 #endif
@@ -67,6 +70,15 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     }
     engine::EngineServices services = engine::EngineServices::Null();
     if (options.seed) services.seed = *options.seed;
+#ifdef IDLERPG_HAVE_sqlite
+    auto opened = engine::SqlitePrefs::Open(options.dataDir);
+    if (!opened.prefs) {
+        std::fprintf(err, "idlerpg: %s\n", opened.error.c_str());
+        return 2;
+    }
+    engine::SqlitePrefs& store = *opened.prefs;
+    services.prefs = std::move(opened.prefs);
+#endif
 #ifdef IDLERPG_HAVE_sdl
     const engine::sdl::Settings window = WindowSettings(config);
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
@@ -81,6 +93,9 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
+#ifdef IDLERPG_HAVE_sqlite
+    store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
+#endif
 #ifdef IDLERPG_HAVE_sdl
     engine::sdl::RegisterTextures(game.engine().resources());
 #endif
