@@ -12,6 +12,21 @@ namespace {
 constexpr int kRate = 44100;
 constexpr float kTau = 6.2831853f;
 
+// A table sine: the clips need millions of them at start-up.
+constexpr int kSinN = 4096;
+const std::vector<float> kSinTable = [] {
+    std::vector<float> t(kSinN + 1);
+    for (int i = 0; i <= kSinN; ++i) t[i] = std::sin(kTau * i / kSinN);
+    return t;
+}();
+inline float Sin(float x) {
+    float u = x * (1 / kTau);
+    u -= static_cast<float>(static_cast<long>(u)) - (u < 0 ? 1 : 0);
+    const float f = u * kSinN;
+    const int i = std::min(static_cast<int>(f), kSinN - 1);
+    return kSinTable[i] + (kSinTable[i + 1] - kSinTable[i]) * (f - i);
+}
+
 // Other names the game may use for the same sounds.
 std::string Canonical(const std::string& name) {
     if (name == "bg" || name == "bgm" || name == "music") return "music";
@@ -27,11 +42,16 @@ struct Buffer {
         l[i] += v * (1 - pan);
         r[i] += v * (1 + pan);
     }
-    std::vector<std::int16_t> Pcm(float gain) const {
+    // Normalised to the given peak (of full scale).
+    std::vector<std::int16_t> Pcm(float peak) const {
+        float m = 1e-6f;
+        for (std::size_t i = 0; i < l.size(); ++i)
+            m = std::max({m, std::abs(l[i]), std::abs(r[i])});
+        const float k = peak * 32767 / m;
         std::vector<std::int16_t> out(l.size() * 2);
         for (std::size_t i = 0; i < l.size(); ++i) {
-            out[2 * i] = static_cast<std::int16_t>(std::tanh(l[i] * gain) * 30000);
-            out[2 * i + 1] = static_cast<std::int16_t>(std::tanh(r[i] * gain) * 30000);
+            out[2 * i] = static_cast<std::int16_t>(std::lround(l[i] * k));
+            out[2 * i + 1] = static_cast<std::int16_t>(std::lround(r[i] * k));
         }
         return out;
     }
@@ -41,12 +61,14 @@ struct Buffer {
 void Pluck(Buffer& b, float start, float freq, float length, float amp, float pan) {
     const auto s0 = static_cast<std::size_t>(start * kRate);
     const auto n = static_cast<std::size_t>(length * kRate);
-    for (std::size_t i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float env = std::exp(-t * 4.5f) * std::min(1.f, t * 200);
-        const float v = std::sin(kTau * freq * t) + 0.35f * std::sin(kTau * 2 * freq * t) +
-                        0.12f * std::sin(kTau * 3.01f * freq * t);
-        b.Add(s0 + i, v * env * amp, pan);
+    const float decay = std::exp(-4.5f / kRate);
+    const float step = kTau * freq / kRate;
+    float env = 1;
+    for (std::size_t i = 0; i < n; ++i, env *= decay) {
+        const float ph = step * static_cast<float>(i);
+        const float attack = std::min(1.f, static_cast<float>(i) * (200.f / kRate));
+        const float v = Sin(ph) + 0.35f * Sin(2 * ph) + 0.12f * Sin(3.01f * ph);
+        b.Add(s0 + i, v * env * attack * amp, pan);
     }
 }
 
@@ -63,9 +85,9 @@ std::vector<std::int16_t> Music() {
     Buffer b(kLen);
     for (std::size_t i = 0; i < b.l.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        const float swell = 0.75f + 0.25f * std::sin(kTau * t / kLen);
-        const float drone = 0.16f * std::sin(kTau * 55 * t) + 0.1f * std::sin(kTau * 110 * t) +
-                            0.06f * std::sin(kTau * 165 * t) + 0.03f * std::sin(kTau * 330 * t);
+        const float swell = 0.75f + 0.25f * Sin(kTau * t / kLen);
+        const float drone = 0.16f * Sin(kTau * 55 * t) + 0.1f * Sin(kTau * 110 * t) +
+                            0.06f * Sin(kTau * 165 * t) + 0.03f * Sin(kTau * 330 * t);
         b.Add(i, drone * swell);
     }
     static const float kScale[] = {220.0f, 261.63f, 293.66f, 329.63f, 392.0f, 440.0f, 523.25f};
@@ -82,10 +104,10 @@ std::vector<std::int16_t> Music() {
         const auto s0 = static_cast<std::size_t>(bar * kLen / 8 * kRate);
         for (std::size_t i = 0; i < kRate / 4; ++i) {
             const float t = static_cast<float>(i) / kRate;
-            b.Add(s0 + i, 0.35f * std::sin(kTau * (70 - 80 * t) * t) * std::exp(-t * 14));
+            b.Add(s0 + i, 0.35f * Sin(kTau * (70 - 80 * t) * t) * std::exp(-t * 14));
         }
     }
-    return b.Pcm(1.2f);
+    return b.Pcm(0.55f);
 }
 
 std::vector<std::int16_t> Hit() {
@@ -96,10 +118,10 @@ std::vector<std::int16_t> Hit() {
         const float t = static_cast<float>(i) / kRate;
         const float n = (Noise(seed) & 0xFFFF) / 32768.f - 1;
         low += (n - low) * 0.25f;
-        const float thump = std::sin(kTau * (180 - 500 * t) * t) * std::exp(-t * 22);
+        const float thump = Sin(kTau * (180 - 500 * t) * t) * std::exp(-t * 22);
         b.Add(i, (0.7f * low * std::exp(-t * 30) + 0.8f * thump));
     }
-    return b.Pcm(1.4f);
+    return b.Pcm(0.8f);
 }
 
 std::vector<std::int16_t> Success() {
@@ -107,7 +129,7 @@ std::vector<std::int16_t> Success() {
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
     for (int k = 0; k < 4; ++k)
         Pluck(b, k * 0.09f, notes[k], 1.0f - k * 0.09f, 0.3f, (k - 1.5f) * 0.2f);
-    return b.Pcm(1.1f);
+    return b.Pcm(0.7f);
 }
 
 std::vector<std::int16_t> Dice() {
@@ -120,14 +142,13 @@ std::vector<std::int16_t> Dice() {
         for (std::size_t i = 0; i < kRate / 40; ++i) {
             const float t = static_cast<float>(i) / kRate;
             const float n = (Noise(seed) & 0xFFFF) / 32768.f - 1;
-            b.Add(s0 + i,
-                  (0.4f * n + 0.6f * std::sin(kTau * pitch * t)) * std::exp(-t * 160) * 0.6f,
+            b.Add(s0 + i, (0.4f * n + 0.6f * Sin(kTau * pitch * t)) * std::exp(-t * 160) * 0.6f,
                   (k % 2 ? 0.3f : -0.3f));
         }
         t0 += gap;
         gap *= 1.25f;
     }
-    return b.Pcm(1.3f);
+    return b.Pcm(0.7f);
 }
 
 }  // namespace

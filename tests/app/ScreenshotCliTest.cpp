@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunCli(const std::string& args, std::string& out) {
+    const std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(IDLERPG_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 4096> buf;
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Width and height from a PNG's header; 0×0 if it is not one.
+std::pair<int, int> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), 24);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int i) { return h[i] << 24 | h[i + 1] << 16 | h[i + 2] << 8 | h[i + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST(ScreenshotCli, HeadlessRunWritesTheLastFrameWithoutADisplay) {
+    const fs::path dir = fs::path(testing::TempDir()) / "idlerpg-shot";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string png = (dir / "hud.png").string();
+    std::string out;
+    const int code = RunCli(
+        "--headless --simulate 2 --data-dir " + (dir / "data").string() + " --screenshot " + png,
+        out);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(PngSize(png), std::make_pair(720, 1280)) << out;
+
+    // A font that cannot be read: the screenshot fails with the file named.
+    std::ofstream(dir / "config.json") << R"({"assetsDir": ")" << IDLERPG_SOURCE_DIR
+                                       << R"(/assets", "fontPath": "/nonexistent/font.ttc"})";
+    out.clear();
+    EXPECT_NE(
+        RunCli("--headless --simulate 0.1 --data-dir " + (dir / "data").string() + " --config " +
+                   (dir / "config.json").string() + " --screenshot " + (dir / "x.png").string(),
+               out),
+        0);
+    EXPECT_NE(out.find("/nonexistent/font.ttc"), std::string::npos) << out;
+    // A window that cannot be opened is one clear line and exit 2.
+    out.clear();
+    EXPECT_EQ(RunCli("--simulate 0.1 --data-dir " + (dir / "data").string() + " --config " +
+                         (dir / "config.json").string(),
+                     out),
+              2);
+    EXPECT_NE(out.find("idlerpg: "), std::string::npos) << out;
+}
+
+TEST(ScreenshotCli, ConfigRefusesBadWindowSettings) {
+    const fs::path dir = fs::path(testing::TempDir()) / "idlerpg-shot-cfg";
+    fs::create_directories(dir);
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {{R"({"frameCap": -1})", "frameCap"},
+                 {R"({"frameCap": "60"})", "frameCap"},
+                 {R"({"fontPath": 3})", "fontPath"},
+                 {R"({"fontFace": 1.5})", "fontFace"}};
+    for (const auto& c : cases) {
+        std::ofstream(dir / "c.json") << c.json;
+        std::string out;
+        EXPECT_EQ(RunCli("--headless --simulate 0.1 --config " + (dir / "c.json").string(), out), 2)
+            << c.json;
+        EXPECT_NE(out.find(c.field), std::string::npos) << out;
+    }
+}
+
+}  // namespace

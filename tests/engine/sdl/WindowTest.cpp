@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/GameManager.h"
+#include "engine/Widgets.h"
+#include "engine/sdl/Window.h"
+#include "tests/support/ShapeScene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::sdl::WindowBackend;
+
+// A window on SDL's offscreen video driver: no display needed.
+std::unique_ptr<WindowBackend> OffscreenWindow() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    auto w = WindowBackend::Open({}, error);
+    EXPECT_TRUE(w) << error;
+    return w;
+}
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+SDL_Event Key(SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+TEST(SdlWindow, PointerClicksTheTopPanelAndMinimisingPauses) {
+    TestGame t;
+    auto window = OffscreenWindow();
+    ASSERT_TRUE(window);
+    t.game().manager().OpenView("DescView");
+    t.Step();
+    engine::Node* closeBtn = t.Widget("DescView", "closeBtn");
+    ASSERT_TRUE(closeBtn);
+    const engine::Rect r = closeBtn->ScreenRect();
+    const int x = static_cast<int>(r.x + r.w / 2), y = static_cast<int>(r.y + r.h / 2);
+    auto& e = t.engine();
+    // Pressing shows the pressed state; a press on the backdrop does nothing.
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONUP, 10, 10));
+    EXPECT_TRUE(t.game().manager().FindView("DescView"));
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONDOWN, x, y));
+    EXPECT_TRUE(closeBtn->GetComponent<engine::Button>()->pressed);
+    window->Draw(e);
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONUP, x, y));
+    t.Step();
+    EXPECT_FALSE(t.game().manager().FindView("DescView"));
+
+    window->Handle(e, Window(SDL_WINDOWEVENT_MINIMIZED));
+    EXPECT_TRUE(e.paused());
+    EXPECT_TRUE(window->minimized());
+    window->Handle(e, Window(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_FALSE(e.paused());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(window->Handle(e, quit));
+}
+
+TEST(SdlWindow, TypingEditingAndSubmittingAnInputField) {
+    TestGame t;
+    auto window = OffscreenWindow();
+    ASSERT_TRUE(window);
+    auto& e = t.engine();
+    engine::Node& panel = e.CreateNode("Panel", &e.uiRoot());
+    panel.size = {720, 1280};
+    panel.AddComponent<engine::Canvas>();
+    engine::Node& field = *panel.CreateChild("code");
+    field.localPosition = {100, 100, 0};
+    field.size = {400, 80};
+    auto& in = field.AddComponent<engine::InputField>();
+    std::string submitted;
+    in.onEndEdit = [&](const std::string& s) { submitted = s; };
+
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONDOWN, 200, 140));
+    window->Handle(e, Mouse(SDL_MOUSEBUTTONUP, 200, 140));
+    ASSERT_TRUE(in.focused);
+    window->PollEvents(e);  // starts text input for the field
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event edit{};
+    edit.type = SDL_TEXTEDITING;
+    SDL_strlcpy(edit.edit.text, "li", sizeof edit.edit.text);
+    window->Handle(e, edit);
+    window->Handle(e, Key(SDLK_BACKSPACE));  // belongs to the IME while it composes
+    EXPECT_EQ(in.text, "");
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(text.text.text, "礼包", sizeof text.text.text);
+    window->Handle(e, text);
+    window->Handle(e, Key(SDLK_BACKSPACE));
+    EXPECT_EQ(in.text, "礼");
+    window->Draw(e);
+    window->Handle(e, Key(SDLK_RETURN));
+    EXPECT_EQ(submitted, "礼");
+    window->PollEvents(e);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST(SdlWindow, ScreenshotIsTheFrameShown) {
+    TestGame t;
+    auto window = OffscreenWindow();
+    ASSERT_TRUE(window);
+    shapescene::Battle(t.engine());
+    t.Step();
+    window->Draw(t.engine());
+    const std::string path = testing::TempDir() + "window-shot.png";
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(t.engine(), path, error)) << error;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    unsigned char head[24];
+    ASSERT_EQ(std::fread(head, 1, 24, f), 24u);
+    std::fclose(f);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ((head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]), 720);
+    EXPECT_EQ((head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]), 1280);
+}
+
+}  // namespace
