@@ -204,8 +204,9 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     auto last = clock::now();
     for (;;) {
         if (window && window->minimized()) {
-            // In the background: nothing runs or draws; wake for events a few times a second.
-            SDL_WaitEventTimeout(nullptr, 250);
+            // In the background: nothing runs or draws; look for events four times a second
+            // (SDL_WaitEventTimeout spins every millisecond on drivers that cannot wait).
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
             last = clock::now();
             continue;

@@ -1,0 +1,157 @@
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "core/Game.h"
+#include "engine/sdl/Sdl.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Without a display, both programs use SDL's offscreen video driver.
+void UseOffscreenWithoutDisplay() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
+
+fs::path BinDir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+// Wall seconds of one whole run of a program.
+double TimeRun(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Start to the first presented frame, as whole processes: the game running one frame against
+// a bare SDL2 program that opens a window, loads the same font and presents one frame.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    UseOffscreenWithoutDisplay();
+    const fs::path bin = BinDir();
+    const fs::path data =
+        fs::temp_directory_path() / ("idlerpg-bench-start-" + std::to_string(getpid()));
+    const std::vector<std::string> game{(bin / "idlerpg").string(), "--simulate", "0.0167",
+                                        "--data-dir", data.string()};
+    const std::vector<std::string> bare{(bin / "idlerpg-bare-window").string()};
+    if (TimeRun(game) < 0 || TimeRun(bare) < 0) {  // also warms the file cache
+        state.SkipWithError("cannot open a window (set DISPLAY or use SDL's offscreen driver)");
+        return;
+    }
+    std::vector<double> g, b;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            g.push_back(TimeRun(game));
+            b.push_back(TimeRun(bare));
+        }
+    }
+    fs::remove_all(data);
+    state.counters["game_ms"] = Median(g) * 1000;
+    state.counters["bare_ms"] = Median(b) * 1000;
+    state.counters["ratio"] = Median(g) / Median(b);
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+double ProcessCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+// CPU used by the window's loop while shown against while minimised, over the same time.
+void BM_BackgroundCpu(benchmark::State& state) {
+    UseOffscreenWithoutDisplay();
+    GameConfig config;
+    config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
+    engine::EngineServices services = engine::EngineServices::Null();
+    engine::sdl::Settings settings;
+    settings.frameCap = config.frameCap;
+    std::string error;
+    if (!engine::sdl::InstallWindow(services, settings, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Game game(std::move(services), config);
+    engine::sdl::RegisterTextures(game.engine().resources());
+    game.Boot();
+    constexpr double kPhase = 2.0;
+    double shown = 0, hidden = 0;
+    int framesShown = 0, framesHidden = 0, frames = 0;
+    for (auto _ : state) {
+        std::thread driver([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // past the first frames
+            const double c0 = ProcessCpu();
+            const int f0 = frames;
+            std::this_thread::sleep_for(std::chrono::duration<double>(kPhase));
+            const double c1 = ProcessCpu();
+            framesShown = frames - f0;
+            PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const double c2 = ProcessCpu();
+            const int f2 = frames;
+            std::this_thread::sleep_for(std::chrono::duration<double>(kPhase));
+            const double c3 = ProcessCpu();
+            framesHidden = frames - f2;
+            shown = c1 - c0;
+            hidden = c3 - c2;
+            PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        });
+        engine::sdl::RunLoop(
+            game.engine(),
+            [&](float dt) {
+                ++frames;
+                return game.Frame(dt);
+            },
+            settings);
+        driver.join();
+    }
+    state.counters["shown_cpu_pct"] = shown / kPhase * 100;
+    state.counters["background_cpu_pct"] = hidden / kPhase * 100;
+    state.counters["ratio"] = shown > 0 ? hidden / shown : 0;
+    state.counters["frames_shown"] = framesShown;
+    state.counters["frames_background"] = framesHidden;
+}
+BENCHMARK(BM_BackgroundCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
