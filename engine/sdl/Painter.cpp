@@ -110,6 +110,31 @@ std::uint32_t Hash(int x, int z) {
     return h ^ (h >> 16);
 }
 
+// Sutherland–Hodgman against the four sides of a band one screen wide around the screen.
+int ClipToGuardBand(SDL_FPoint* pts, int n) {
+    constexpr float kLo[2] = {-kW, -kH}, kHi[2] = {2.f * kW, 2.f * kH};
+    SDL_FPoint tmp[24];
+    for (int side = 0; side < 4 && n >= 3; ++side) {
+        const int axis = side / 2;
+        const bool upper = side % 2;
+        const float limit = upper ? kHi[axis] : kLo[axis];
+        auto coord = [axis](SDL_FPoint p) { return axis ? p.y : p.x; };
+        auto inside = [&](SDL_FPoint p) { return upper ? coord(p) <= limit : coord(p) >= limit; };
+        int k = 0;
+        for (int i = 0; i < n && k < 22; ++i) {
+            const SDL_FPoint a = pts[i], b = pts[(i + 1) % n];
+            if (inside(a)) tmp[k++] = a;
+            if (inside(a) != inside(b)) {
+                const float t = (limit - coord(a)) / (coord(b) - coord(a));
+                tmp[k++] = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            }
+        }
+        std::copy(tmp, tmp + k, pts);
+        n = k;
+    }
+    return n;
+}
+
 // One row of a translucent fill; a plain loop the compiler turns into vector code.
 void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
     for (int x = 0; x < n; ++x) {
@@ -155,8 +180,9 @@ void Painter::Draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     const View view = MainView(engine);
     DrawGround(view);
+    DrawShapes(engine, view, true);
     if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-    DrawShapes(engine, view);
+    DrawShapes(engine, view, false);
     for (Node* panel : engine.PanelsInDrawOrder()) DrawNode(engine, *panel, {0, 0});
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
@@ -207,11 +233,16 @@ void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color col
         }
     }
     if (m < 3) return;
-    SDL_FPoint s[16];
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-    for (int i = 0; i < m; ++i) {
+    SDL_FPoint s[24];
+    for (int i = 0; i < m; ++i)
         s[i] = {kW / 2.f + clipped[i].x * view.focal / clipped[i].z,
                 kH / 2.f - clipped[i].y * view.focal / clipped[i].z};
+    // Points near the camera project far off screen; SDL's rasteriser works in fixed point,
+    // so the polygon is cut to a band around the screen first (exact: edges stay straight).
+    m = ClipToGuardBand(s, m);
+    if (m < 3) return;
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+    for (int i = 0; i < m; ++i) {
         minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
         miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
     }
@@ -325,9 +356,18 @@ Frame FrameOf(const Node& n) {
     return {o, n.TransformPoint({1, 0, 0}) - o, n.TransformPoint({0, 1, 0}) - o,
             n.TransformPoint({0, 0, 1}) - o};
 }
+// Flat and lying on the ground (at most a few centimetres above it).
+bool IsGroundLayer(const Shape& s, const Frame& f, float* top) {
+    const float height = f.y.Length() * s.size.y;
+    *top = f.o.y + height / 2;
+    return height < 0.35f && *top < 0.4f;
+}
 bool HasShape(const Node& n) {
     if (!n.activeSelf()) return false;
-    if (n.GetComponent<Shape>()) return true;
+    if (const Shape* s = n.GetComponent<Shape>()) {
+        float top;
+        if (!IsGroundLayer(*s, FrameOf(n), &top)) return true;
+    }
     for (const auto& c : n.children())
         if (HasShape(*c)) return true;
     return false;
@@ -343,10 +383,13 @@ void Painter::DrawShadows(Engine& engine, const View& view) {
         child->ForEachComponentInChildren<Shape>([&](Shape& s) {
             if (s.color.a < 255 || !s.node().activeInHierarchy()) return;
             const Frame f = FrameOf(s.node());
+            float top;
+            if (IsGroundLayer(s, f, &top)) return;
             const float ext = std::max(f.x.Length() * s.size.x, f.z.Length() * s.size.z) / 2;
             radius = std::max(radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
         });
-        radius = std::min(radius, 4.f) * 0.95f;
+        if (radius > 6) continue;  // scenery spread over the map, not one actor
+        radius *= 1.25f;
         constexpr int kSeg = 18;
         Vec3 ring[kSeg];
         for (int i = 0; i < kSeg; ++i) {
@@ -376,11 +419,28 @@ void Painter::DrawShadows(Engine& engine, const View& view) {
     }
 }
 
-void Painter::DrawShapes(Engine& engine, const View& view) {
+void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
+    // The ground layer (flat shapes lying on the ground: the map's floor, roads, clearings)
+    // is drawn first, lowest first; everything else is sorted far to near by face.
+    struct Item {
+        Shape* shape;
+        Frame frame;
+        float top;
+    };
+    std::vector<Item> items;
     engine.sceneRoot().ForEachComponentInChildren<Shape>([&](Shape& s) {
         if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
-        const Mesh& mesh = MeshOf(s.kind);
         const Frame f = FrameOf(s.node());
+        float top = 0;
+        if (IsGroundLayer(s, f, &top) == groundLayer) items.push_back({&s, f, top});
+    });
+    if (groundLayer)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.top < b.top; });
+    for (const Item& it : items) {
+        const Shape& s = *it.shape;
+        const Frame& f = it.frame;
+        const Mesh& mesh = MeshOf(s.kind);
         Vec3 world[64], local[64];
         const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
         for (std::size_t i = 0; i < n; ++i) {
@@ -389,7 +449,7 @@ void Painter::DrawShapes(Engine& engine, const View& view) {
             local[i] = view.inverse.Rotate(world[i] - view.pos);
         }
         const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
-        if (centre.z < -10 || centre.z > view.farPlane) return;
+        if (!groundLayer && (centre.z < -10 || centre.z > view.farPlane)) continue;
         for (const auto& face : mesh.faces) {
             Vec3 pts[16], mid;
             const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
@@ -403,12 +463,18 @@ void Painter::DrawShapes(Engine& engine, const View& view) {
                     .Normalized();
             if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
             if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+            if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
             const Vec3 vm = view.inverse.Rotate(mid - view.pos);
-            AddPolygon(view, pts, m, Lit(s.color, normal, vm.z), vm.z, tris_);
+            // A wide face is lit and fogged at the point nearest the view, not its far centre.
+            const float depth =
+                groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
+                            : vm.z;
+            AddPolygon(view, pts, m, Lit(s.color, normal, depth), vm.z, tris_);
         }
-    });
-    std::stable_sort(tris_.begin(), tris_.end(),
-                     [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+    }
+    if (!groundLayer)
+        std::stable_sort(tris_.begin(), tris_.end(),
+                         [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     Flush(tris_);
 }
 

@@ -59,7 +59,7 @@ class Painter {
     View MainView(Engine& engine) const;
     void DrawGround(const View& view);
     void DrawShadows(Engine& engine, const View& view);
-    void DrawShapes(Engine& engine, const View& view);
+    void DrawShapes(Engine& engine, const View& view, bool groundLayer);
     // Clips the view-space polygon at the near plane and appends its triangles.
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
                     std::vector<Tri>& out) const;

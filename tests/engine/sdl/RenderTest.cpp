@@ -104,3 +104,45 @@ TEST(Render, DescOverBattle) {
     ASSERT_TRUE(painter->SavePng(OutDir() + "/battle.png", error)) << error;
 }
 }  // namespace
+
+namespace {
+
+// Where a world point lands on screen under the scene's main camera.
+SDL_Point ScreenOf(engine::Engine& e, engine::Vec3 world) {
+    engine::Node* cam = e.sceneRoot().Find("MainCamera");
+    const auto* c = cam->GetComponent<engine::Camera>();
+    const engine::Vec3 v = cam->rotation().Inverse().Rotate(world - cam->position());
+    const float f = 640 / std::tan(c->fieldOfView * 3.14159265f / 360);
+    return {static_cast<int>(360 + v.x * f / v.z), static_cast<int>(640 - v.y * f / v.z)};
+}
+
+TEST(Render, ActorsStandOnAWideFloorAndShadowsFollowTheSetting) {
+    TestGame t;
+    auto& e = t.engine();
+    // A floor far wider than the view, as a map has, added after the actors.
+    shapescene::Battle(e);
+    engine::Node& floor = e.CreateNode("map");
+    shapescene::Part(floor, "ground", engine::Shape::Kind::Box, {0, -0.1f, 0}, {90, 0.2f, 70},
+                     {40, 120, 220, 255});
+    t.Step();
+    auto painter = MakePainter();
+    painter->Draw(e);
+    SDL_Surface* s = painter->surface();
+    const SDL_Point body = ScreenOf(e, {0, 1.1f, 0});  // the hero's body
+    const Uint32 px = PixelAt(s, body.x, body.y);
+    EXPECT_GT(px >> 16 & 255, px & 255) << std::hex << px;  // brown, not the blue floor
+    const SDL_Point beside = ScreenOf(e, {-3, 0, 0});       // floor beside the hero
+    const Uint32 fl = PixelAt(s, beside.x, beside.y);
+    EXPECT_GT(fl & 255, fl >> 16 & 255) << std::hex << fl;  // the floor shows around the actors
+    EXPECT_EQ(painter->stats().shadows, 4);                 // the map casts none
+
+    const SDL_Point under = ScreenOf(e, {0, 0, -0.45f});  // in the hero's shadow
+    const Uint32 shaded = PixelAt(s, under.x, under.y);
+    t.platform().SetShadowQuality(0);
+    painter->Draw(e);
+    EXPECT_EQ(painter->stats().shadows, 0);
+    const Uint32 lit = PixelAt(s, under.x, under.y);
+    EXPECT_LT(shaded & 255, lit & 255) << std::hex << shaded << " " << lit;
+}
+
+}  // namespace
