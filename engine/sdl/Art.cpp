@@ -62,6 +62,9 @@ Sdf Ring(Sdf s, float width) {
 Sdf Minus(Sdf a, Sdf b) {
     return [=](P p) { return std::max(a(p), -b(p)); };
 }
+Sdf Union(Sdf a, Sdf b) {
+    return [=](P p) { return std::min(a(p), b(p)); };
+}
 Paint Solid(C c) {
     return [=](P) { return c; };
 }
@@ -297,7 +300,7 @@ Picture TitleBanner(int id) {
         std::vector<P> star;
         for (int k = 0; k < 10; ++k) {
             const float a = -1.5708f + k * 0.6283f;
-            const float r = k % 2 ? 4.5f : 10.5f;
+            const float r = k % 2 ? 5.0f : 11.5f;
             star.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
         }
         c.Fill(Poly(star), Radial(Hex(0xFFF4C0), kGold, {cx, cy}, 10));
@@ -358,18 +361,200 @@ Picture Backdrop() {
     return {c.Surface(), 0};
 }
 
+// ---- HUD pieces: light shapes the layouts tint ----
+
+const C kWhite = Hex(0xFFFFFF);
+const C kShadeW = Hex(0xC8C8C8);
+
+Picture RoundButton() {
+    Canvas c(96, 96);
+    c.Fill(Circle({48, 48}, 46), Solid(kInk), 0.9f);
+    c.Fill(Circle({48, 48}, 42), Radial(Hex(0x3A2E48), Hex(0x1A1422), {40, 36}, 52));
+    c.Fill(Ring(Circle({48, 48}, 42), 3.5f), VGrad(Hex(0xF3D27A), kGoldDark, 4, 92));
+    c.Fill(Ring(Circle({48, 48}, 36), 1), Solid(kGoldDark), 0.6f);
+    return {c.Surface(), 0};
+}
+
+Picture BottomButton() {
+    Canvas c(96, 96);
+    c.Fill(Box(1, 1, 94, 94, 14), Solid(kInk));
+    c.Fill(Box(4, 4, 88, 88, 12), VGrad(Hex(0x4A3A58), Hex(0x221A2C), 4, 92));
+    c.Fill(Ring(Box(5, 5, 86, 86, 11), 2.5f), VGrad(Hex(0xE2BE6A), kGoldDark, 0, 96));
+    c.Fill(Box(10, 8, 76, 26, 9), Solid(Hex(0xFFFFFF, 0.08f)));
+    return {c.Surface(), 22};
+}
+
+Picture TopBar() {
+    Canvas c(32, 64);
+    c.Fill(Box(0, 0, 32, 64, 0), VGrad(Hex(0x2A2034), Hex(0x140F1A), 0, 60));
+    c.Fill(Box(0, 59, 32, 3, 0), Solid(kGoldDark));
+    c.Fill(Box(0, 62, 32, 2, 0), Solid(kInk));
+    return {c.Surface(), 0};
+}
+
+Picture TipsBack() {
+    Canvas c(96, 48);
+    c.Fill(Box(0, 0, 96, 48, 22), Solid(kWhite), 0.85f);
+    c.Fill(Ring(Box(2, 2, 92, 44, 20), 1.5f), Solid(kWhite));
+    return {c.Surface(), 23};
+}
+
+Picture BarFill() {
+    Canvas c(48, 24);
+    c.Fill(Box(1, 1, 46, 22, 10), VGrad(kWhite, Hex(0x9A9A9A), 1, 23));
+    c.Fill(Box(4, 3, 40, 6, 3), Solid(kWhite), 0.6f);
+    return {c.Surface(), 11};
+}
+
+// The hero's portrait: a monkey face under a golden circlet.
+Picture Portrait() {
+    Canvas c(128, 128);
+    c.Fill(Box(2, 2, 124, 124, 18), Solid(kInk));
+    c.Fill(Box(5, 5, 118, 118, 16), Radial(Hex(0x5A3A6A), Hex(0x1E1626), {64, 50}, 90));
+    const C fur = Hex(0x9A5A2A), face = Hex(0xE8C08A);
+    c.Fill(Circle({26, 66}, 14), Solid(fur));
+    c.Fill(Circle({102, 66}, 14), Solid(fur));
+    c.Fill(Circle({26, 66}, 8), Solid(face));
+    c.Fill(Circle({102, 66}, 8), Solid(face));
+    c.Fill(Circle({64, 66}, 38), Radial(Shade(fur, 1.3f), Shade(fur, 0.8f), {56, 52}, 44));
+    c.Fill(Union(Circle({52, 70}, 16), Circle({76, 70}, 16)), Solid(face));
+    c.Fill(Circle({64, 86}, 17), Solid(face));
+    c.Fill(Circle({53, 66}, 5), Solid(kInk));
+    c.Fill(Circle({75, 66}, 5), Solid(kInk));
+    c.Fill(Circle({54.5f, 64.5f}, 1.8f), Solid(kWhite));
+    c.Fill(Circle({76.5f, 64.5f}, 1.8f), Solid(kWhite));
+    c.Fill(Ring(Circle({64, 84}, 9), 2), Solid(Hex(0x6A3A1A)));
+    c.Fill(Box(30, 36, 68, 8, 4), VGrad(Hex(0xFFE08A), kGoldDark, 36, 44));
+    c.Fill(Circle({64, 40}, 5), Radial(Hex(0xFF7A6A), Hex(0xA01818), {62, 38}, 6));
+    c.Fill(Ring(Box(5, 5, 118, 118, 16), 3), VGrad(kGold, kGoldDark, 0, 128));
+    return {c.Surface(), 0};
+}
+
+Picture Glyph(const std::string& which) {
+    Canvas c(80, 80);
+    const Paint w = VGrad(kWhite, kShadeW, 8, 72);
+    if (which == "moreBtn") {
+        for (float x : {22.f, 40.f, 58.f}) c.Fill(Circle({x, 40}, 7), w);
+    } else if (which == "descBtn") {  // an open book
+        c.Fill(Poly({{10, 22}, {38, 26}, {38, 64}, {10, 60}}), w);
+        c.Fill(Poly({{42, 26}, {70, 22}, {70, 60}, {42, 64}}), w);
+        for (float y : {34.f, 42.f, 50.f}) {
+            c.Fill(Box(15, y, 18, 2, 1), Solid(Hex(0x808080)));
+            c.Fill(Box(47, y, 18, 2, 1), Solid(Hex(0x808080)));
+        }
+    } else if (which == "cheatBtn") {  // a lightning bolt
+        c.Fill(Poly({{46, 8}, {20, 44}, {38, 44}, {32, 72}, {60, 34}, {42, 34}}), w);
+    } else if (which == "qqBtn") {  // a speech bubble
+        c.Fill(Union(Box(10, 14, 60, 40, 14), Poly({{22, 50}, {36, 50}, {18, 68}})), w);
+        for (float x : {26.f, 40.f, 54.f}) c.Fill(Circle({x, 34}, 4), Solid(Hex(0x707070)));
+    } else if (which == "settingBtn") {  // a gear
+        Sdf gear = Circle({40, 40}, 22);
+        for (int k = 0; k < 8; ++k) {
+            const float a = k * 0.785398f;
+            const float cx = 40 + 24 * std::cos(a), cy = 40 + 24 * std::sin(a);
+            gear = Union(gear, Circle({cx, cy}, 7));
+        }
+        c.Fill(Minus(gear, Circle({40, 40}, 10)), w);
+    } else if (which == "buffBtn") {  // double arrows up: more experience
+        for (float y : {14.f, 36.f})
+            c.Fill(Poly({{40, y},
+                         {66, y + 22},
+                         {54, y + 22},
+                         {40, y + 10},
+                         {26, y + 22},
+                         {14, y + 22}}),
+                   w);
+        c.Fill(Box(34, 58, 12, 12, 3), w);
+    } else if (which == "lotteryBtn") {  // a treasure chest
+        c.Fill(Minus(Box(12, 18, 56, 24, 12), Box(0, 36, 80, 44, 0)), w);
+        c.Fill(Box(12, 36, 56, 30, 4), w);
+        c.Fill(Box(12, 36, 56, 4, 0), Solid(Hex(0x808080)));
+        c.Fill(Box(35, 40, 10, 12, 3), Solid(Hex(0x909090)));
+    } else if (which == "btn1") {  // the hero
+        c.Fill(Circle({40, 26}, 14), w);
+        c.Fill(Minus(Circle({40, 80}, 32), Box(0, 72, 80, 10, 0)), w);
+    } else if (which == "btn2") {  // a bag
+        c.Fill(Ring(Circle({40, 22}, 10), 5), w);
+        c.Fill(Union(Circle({40, 50}, 24), Box(22, 24, 36, 14, 6)), w);
+        c.Fill(Box(26, 32, 28, 4, 2), Solid(Hex(0x909090)));
+    } else if (which == "btn3") {  // a shield
+        c.Fill(Poly({{40, 8}, {68, 18}, {64, 48}, {40, 72}, {16, 48}, {12, 18}}), w);
+        c.Fill(Poly({{40, 18}, {58, 25}, {55, 46}, {40, 62}}), Solid(Hex(0xA0A0A0)));
+    } else if (which == "btn4") {  // a banner on a pole
+        c.Fill(Box(16, 8, 6, 66, 3), w);
+        c.Fill(Poly({{22, 12}, {66, 18}, {56, 32}, {66, 46}, {22, 42}}), w);
+    } else if (which == "btn5") {  // a target
+        c.Fill(Ring(Circle({40, 40}, 28), 7), w);
+        c.Fill(Circle({40, 40}, 9), w);
+    } else if (which == "btn6") {  // a paw
+        c.Fill(Union(Circle({40, 52}, 16), Box(24, 46, 32, 22, 10)), w);
+        for (P p : {P{20, 34}, P{32, 20}, P{48, 20}, P{60, 34}}) c.Fill(Circle(p, 8), w);
+    } else {
+        return {};
+    }
+    return {c.Surface(), 0};
+}
+
+// The start screen: a night over the demon mountains, drawn small and stretched smoothly.
+Picture StartBackground() {
+    Canvas c(180, 320);
+    c.Fill(Box(0, 0, 180, 320, 0), VGrad(Hex(0x0C0A1C), Hex(0x3A2440), 0, 240));
+    for (int i = 0; i < 60; ++i) {
+        const std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u;
+        c.Fill(Circle({static_cast<float>(h % 180), static_cast<float>((h >> 8) % 170)},
+                      0.6f + (h >> 20) % 3 * 0.2f),
+               Solid(kWhite), 0.5f + ((h >> 12) % 5) * 0.1f);
+    }
+    c.Fill(Circle({128, 72}, 34), Radial(Hex(0xFFE9B0, 0.35f), Hex(0xFFE9B0, 0), {128, 72}, 34));
+    c.Fill(Circle({128, 72}, 18), Radial(Hex(0xFFF6D8), Hex(0xE8C878), {122, 66}, 22));
+    c.Fill(Poly({{0, 230},
+                 {30, 170},
+                 {52, 196},
+                 {84, 140},
+                 {118, 200},
+                 {146, 168},
+                 {180, 210},
+                 {180, 320},
+                 {0, 320}}),
+           VGrad(Hex(0x4A3458), Hex(0x2A1E36), 140, 260));
+    c.Fill(Box(0, 200, 180, 40, 0), VGrad(Hex(0x8A6A9A, 0), Hex(0x8A6A9A, 0.25f), 200, 240));
+    c.Fill(Poly({{0, 260},
+                 {22, 226},
+                 {48, 248},
+                 {76, 210},
+                 {100, 236},
+                 {126, 218},
+                 {158, 250},
+                 {180, 236},
+                 {180, 320},
+                 {0, 320}}),
+           VGrad(Hex(0x2A1C34), Hex(0x150F1C), 210, 300));
+    // A temple on the far ridge, and the near ground.
+    c.Fill(Poly({{76, 210}, {70, 216}, {82, 216}}), Solid(Hex(0x1A1222)));
+    c.Fill(Box(72, 214, 8, 8, 0), Solid(Hex(0x1A1222)));
+    c.Fill(Poly({{0, 300}, {60, 286}, {120, 292}, {180, 282}, {180, 320}, {0, 320}}),
+           Solid(Hex(0x0C0810)));
+    return {c.Surface(), 0};
+}
+
 }  // namespace
 
 const std::vector<std::string>& PictureNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (int i = 1; i <= 5; ++i) n.push_back("Textures/color" + std::to_string(i));
-        for (const char* s : {"bg3", "panel", "btn_yellow", "btn_gray", "btn_red", "btn_blue",
-                              "btn_green", "bar_bg", "bar_red", "bar_green", "bar_exp", "reddot",
-                              "round", "coin", "diamond", "backdrop", "ribbon"})
+        for (const char* s :
+             {"bg3",        "panel",   "btn_yellow", "btn_gray",  "btn_red",   "btn_blue",
+              "btn_green",  "bar_bg",  "bar_red",    "bar_green", "bar_exp",   "reddot",
+              "round",      "coin",    "diamond",    "backdrop",  "ribbon",    "btn_round",
+              "btn_bottom", "top_bar", "tips_bg",    "bar_fg",    "red_point", "head",
+              "create_bg",  "title/1"})
             n.push_back(std::string("Textures/") + s);
         for (int id = 1001; id <= 1006; ++id) n.push_back("Textures/icon/" + std::to_string(id));
         for (int id : {2000, 3000, 4000, 6000}) n.push_back("Textures/icon/" + std::to_string(id));
+        for (const char* g : {"moreBtn", "descBtn", "cheatBtn", "qqBtn", "settingBtn", "buffBtn",
+                              "lotteryBtn", "btn1", "btn2", "btn3", "btn4", "btn5", "btn6"})
+            n.push_back(std::string("Textures/icon_") + g);
         for (int family = 1; family <= 3; ++family)
             for (int rank = 1; rank <= (family == 1 ? 6 : 3); ++rank)
                 n.push_back("Textures/title/" + std::to_string(family * 1000 + rank));
@@ -409,6 +594,16 @@ Picture MakePicture(std::string_view path) {
     if (name == "diamond") return Coin(true);
     if (name == "backdrop") return Backdrop();
     if (name == "ribbon") return ButtonPic(Hex(0x7A2A30));
+    if (name == "btn_round") return RoundButton();
+    if (name == "btn_bottom") return BottomButton();
+    if (name == "top_bar") return TopBar();
+    if (name == "tips_bg") return TipsBack();
+    if (name == "bar_fg") return BarFill();
+    if (name == "red_point") return Dot(Hex(0xFF6060), 9);
+    if (name == "head") return Portrait();
+    if (name == "create_bg") return StartBackground();
+    if (name == "title/1") return TitleBanner(1001);
+    if (name.rfind("icon_", 0) == 0) return Glyph(name.substr(5));
     if (int id = num("icon/"); id >= 1001 && id <= 1006) return EquipIcon(id - 1000);
     if (int id = num("icon/"); id == 2000 || id == 3000 || id == 4000 || id == 6000)
         return GoodsIcon(id);
