@@ -44,8 +44,8 @@ std::string Apply(std::string_view p, const std::vector<std::string>& args) {
         std::size_t index = 0;
         auto [ptr, ec] = std::from_chars(num.data(), num.data() + num.size(), index);
         if (ec != std::errc{} || ptr != num.data() + num.size() || index >= args.size()) {
-            out += p.substr(i, close - i + 1);
-            i = close;
+            // Not a field: keep the brace and read on, so a field right after it still counts.
+            out += '{';
             continue;
         }
         std::string value = args[index];

@@ -4,13 +4,13 @@
 #include "core/DescView.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "model/Register.h"
 
 namespace {
 template <class T>
 void Panel(engine::Resources& res, const char* name) {
-    res.RegisterComponent(name, [](engine::Node& n) -> engine::Component& {
-        return n.AddComponent<T>();
-    });
+    res.RegisterComponent(
+        name, [](engine::Node& n) -> engine::Component& { return n.AddComponent<T>(); });
 }
 }  // namespace
 
@@ -19,4 +19,6 @@ void RegisterPanelClasses(engine::Resources& res) {
     Panel<DescView>(res, "DescView");
 }
 
-void RegisterSubsystems(Game& game) {}
+void RegisterSubsystems(Game& game) {
+    RegisterModel(game);
+}

@@ -4,6 +4,7 @@
 #include "core/BaseView.h"
 #include "core/GameManager.h"
 #include "core/GameStatics.h"
+#include "model/GameModel.h"
 #include "services/GameAdManager.h"
 #include "tests/support/TestGame.h"
 
@@ -43,7 +44,6 @@ protected:
         s.addPlayer = [](engine::Node& n) -> HeroActor* { return &n.AddComponent<FakeHero>(); };
         s.addMonster = [](engine::Node& n) -> SceneActor* { return &n.AddComponent<FakeMonster>(); };
         s.monsterModelName = [](SceneType) { return std::string("model"); };
-        s.nextLayer = [this] { return ++layer; };
         s.openResult = [this](SceneType) { ++results; };
         s.healHero = [this] { ++heals; };
         s.fillHealthBars = [this] { ++bars; };
@@ -63,7 +63,7 @@ protected:
     }
 
     TestGame t;
-    int layer = 1, results = 0, heals = 0, bars = 0, offline = 0;
+    int results = 0, heals = 0, bars = 0, offline = 0;
     std::vector<std::string> tips;
 };
 
@@ -129,7 +129,8 @@ TEST_F(Manager, ChallengeWinRaisesChapterByOneAndReturnsSameFrame) {
     t.Step();
     KillCurrent();
     t.Step();
-    EXPECT_EQ(layer, 2);
+    EXPECT_EQ(GameModel::Instance().layer, 2);
+    EXPECT_EQ(t.prefs().GetInt("layer"), 2);
     EXPECT_EQ(SceneModel::Instance().sceneId, SceneType::HangUp);
     EXPECT_EQ(t.TextOf("AlertView", "tipsTxt"), "恭喜您挑战成功，已进入第<color=#00FF00>2章</color>");
     EXPECT_TRUE(t.IsShown("AlertView", "okBtn"));
