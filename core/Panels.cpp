@@ -4,7 +4,10 @@
 #include "core/DescView.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "hud/StoryView.h"
 #include "model/Register.h"
+#include "services/CreateView.h"
+#include "services/Startup.h"
 
 namespace {
 template <class T>
@@ -17,8 +20,11 @@ void Panel(engine::Resources& res, const char* name) {
 void RegisterPanelClasses(engine::Resources& res) {
     Panel<AlertView>(res, "AlertView");
     Panel<DescView>(res, "DescView");
+    Panel<CreateView>(res, "CreateView");
+    Panel<StoryView>(res, "StoryView");
 }
 
 void RegisterSubsystems(Game& game) {
     RegisterModel(game);
+    RegisterStartup(game);
 }

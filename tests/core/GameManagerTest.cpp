@@ -49,6 +49,7 @@ protected:
         s.fillHealthBars = [this] { ++bars; };
         s.showTips = [this](const std::string& tip) { tips.push_back(tip); };
         s.openOffLineExpView = [this] { ++offline; };
+        t.prefs().SetInt("story", 1);  // a later start: play begins without the story
         t.game().Boot();
     }
     void Play() {
