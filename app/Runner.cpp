@@ -5,19 +5,29 @@
 #include <thread>
 
 #include "app/Config.h"
+#include "app/ScriptedPlayer.h"
 #include "core/Game.h"
+#ifdef IDLERPG_HAVE_curl
+#include "engine/curl/CurlHttp.h"
+#endif
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// How long a simulated run holds game time still for a request in flight.
+constexpr double kHttpWaitSeconds = 3;
 
 int Simulate(Game& game, double seconds, std::FILE* out) {
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
     long long nextReport = 3600;  // a progress line every simulated minute
+    engine::HttpPacer pacer(kHttpWaitSeconds);
+    ScriptedPlayer player;
     for (long long f = 1; f <= frames; ++f) {
+        pacer.BeforeFrame(game.engine().http());
         if (!game.Frame(kFrame)) break;
+        player.Step(game);
         if (f == nextReport) {
             std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
             std::fflush(out);
@@ -39,12 +49,21 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
+    if (!options.servicesUrl.empty() && !ApplyServicesUrl(options.servicesUrl, config, error)) {
+        std::fprintf(err, "idlerpg: %s\n", error.c_str());
+        return 2;
+    }
+    // The stand-in platform SDK asks with its own dialogs in the window only.
+    config.platformStandIn.interactive = !options.headless;
     if (!options.headless) {
         std::fprintf(err, "idlerpg: this build has no window backend yet; run with --headless\n");
         return 2;
     }
     engine::EngineServices services = engine::EngineServices::Null();
     if (options.seed) services.seed = *options.seed;
+#ifdef IDLERPG_HAVE_curl
+    services.http = std::make_unique<engine::CurlHttp>();
+#endif
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
     game.Boot();
