@@ -11,7 +11,8 @@
 // The real HTTP client, remembering what was sent ("GET url", "POST url").
 class RecordingHttp final : public engine::Http {
 public:
-    explicit RecordingHttp(std::vector<std::string>& sent) : sent_(sent) {}
+    RecordingHttp(std::vector<std::string>& sent, std::string caFile = {})
+        : inner_({64 * 1024, std::move(caFile)}), sent_(sent) {}
     engine::HttpCall Send(engine::HttpRequest r, engine::HttpCallback done) override {
         sent_.push_back(r.method + " " + r.url);
         return inner_.Send(std::move(r), std::move(done));
@@ -35,6 +36,7 @@ struct StartupOptions {
     bool storySeen = true;
     double httpWait = 2;   // the simulated run's hold on game time; 0 steps freely
     double timeout = 3;    // requests fail after this long
+    std::string caFile;    // extra trust anchor for the client
 };
 
 class StartupGame {
