@@ -58,14 +58,20 @@ TEST_F(Story, TypesOneCharacterPerStepThenFadesAndCallsBackOnce) {
 }
 
 TEST_F(Story, FadeEndsFullyTransparent) {
-    StoryView::ShowStory(cb);
+    engine::Text* text = nullptr;
+    int alphaAtEnd = -1;
+    // Read as the callback runs: the panel is destroyed at the end of that frame.
+    StoryView::ShowStory([&] {
+        ++done;
+        alphaAtEnd = text->color.a;
+    });
+    text = t.Widget("StoryView", "descTxt")->GetComponent<engine::Text>();
     for (int i = 0; i < 104; ++i) t.Step(0.25f);  // 103 characters, then the fade's first 0.25 s
-    auto* text = t.Widget("StoryView", "descTxt")->GetComponent<engine::Text>();
     EXPECT_EQ(text->color.a, 191);
     EXPECT_EQ(done, 0);
     t.Step(0.75f);
-    EXPECT_EQ(text->color, (engine::Color{255, 255, 255, 0}));
     EXPECT_EQ(done, 1);
+    EXPECT_EQ(alphaAtEnd, 0);
 }
 
 TEST_F(Story, LaterStartsCallBackAtOnceWithNoPanel) {
