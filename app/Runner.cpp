@@ -38,8 +38,8 @@ int Simulate(Game& game, double seconds, std::FILE* out) {
         }
     }
     const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
-    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time)\n", seconds, wall,
-                 wall > 0 ? seconds / wall : 0.0);
+    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s\n", seconds,
+                 wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
     return 0;
 }
 

@@ -18,3 +18,10 @@ void ScriptedPlayer::Step(Game& game) {
     engine.PointerDown(centre);
     engine.PointerUp(centre);
 }
+
+const char* ScriptedPlayer::Where(Game& game) {
+    auto& gm = game.manager();
+    if (gm.FindView("CreateView")) return "on the start screen";
+    if (gm.FindView("StoryView")) return "in the story";
+    return "in play";
+}

@@ -8,6 +8,8 @@ class ScriptedPlayer {
   public:
     // After each frame.
     void Step(Game& game);
+    // Where the run ended, for the summary line.
+    static const char* Where(Game& game);
 
     static constexpr double kRetrySeconds = 3;
 

@@ -110,6 +110,8 @@ class Services {
             if (!Misbehave(s_.ad, res))
                 res.set_content(s_.adAppId + "_" + s_.adSlotId, "text/plain");
         });
+        // One request per connection: a client's idle connection never holds up a stop.
+        server_.set_keep_alive_max_count(1);
         if (s_.log) {
             server_.set_logger([](const auto& req, const auto& res) {
                 std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);

@@ -8,7 +8,7 @@
 namespace {
 
 class Story : public ::testing::Test {
-protected:
+  protected:
     GameManager& gm() { return t.game().manager(); }
     StoryView* view() { return dynamic_cast<StoryView*>(gm().FindView("StoryView")); }
     std::string typed() { return t.TextOf("StoryView", "descTxt"); }

@@ -55,7 +55,7 @@ std::string DeepBody() {
 
 // A TLS server on loopback whose certificate names another host.
 class WrongHostServer {
-public:
+  public:
     explicit WrongHostServer(const TestCertificate& c)
         : server_(c.certFile.c_str(), c.keyFile.c_str()) {
         server_.Get(".*", [](const auto&, auto& res) {
@@ -73,7 +73,7 @@ public:
     }
     std::string url() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     httplib::SSLServer server_;
     int port_ = 0;
     std::thread thread_;
@@ -120,8 +120,8 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
     const auto frame = [&] {
         const auto t0 = std::chrono::steady_clock::now();
         g.t().Step();
-        slowest = std::max(slowest, std::chrono::duration<double>(
-                                        std::chrono::steady_clock::now() - t0).count());
+        slowest = std::max(
+            slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     };
     for (int i = 0; i < 36; ++i) frame();  // past the fallback at 0.5 s
     EXPECT_EQ(g.Sent(CreateView::kPath2), 1);

@@ -11,7 +11,7 @@ constexpr const char* kToken = "SecretPlatformToken000000000000000000000";
 
 // A context without the start screen: the account manager and the stand-in SDK alone.
 class PlatformAccount : public ::testing::Test {
-protected:
+  protected:
     void Make(GameConfig::PlatformStandIn behaviour) {
         TestGame::Setup setup;
         setup.boot = false;
@@ -40,9 +40,9 @@ TEST_F(PlatformAccount, EveryComplianceCode) {
         int code;
         bool passes, logsOut, otherLine;
     } cases[] = {
-        {500, true, false, false},   {1000, false, true, false},  {1001, false, true, false},
-        {9002, false, true, false},  {1100, false, false, false}, {1200, false, false, false},
-        {1030, false, false, true},  {1050, false, false, true},  {4242, false, false, true},
+        {500, true, false, false},  {1000, false, true, false},  {1001, false, true, false},
+        {9002, false, true, false}, {1100, false, false, false}, {1200, false, false, false},
+        {1030, false, false, true}, {1050, false, false, true},  {4242, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

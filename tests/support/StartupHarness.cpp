@@ -27,17 +27,25 @@ StartupGame::StartupGame(const StartupOptions& o) {
     t_->Step();  // the first frame opens the start screen
 }
 
-GameManager& StartupGame::gm() { return t_->game().manager(); }
+GameManager& StartupGame::gm() {
+    return t_->game().manager();
+}
 
 sdk::StandInPlatformSdk& StartupGame::sdk() {
     return dynamic_cast<sdk::StandInPlatformSdk&>(PlatformAccountManager::Instance().platformSdk());
 }
 
-int StartupGame::serverTime() { return GameModel::Instance().serverTime; }
+int StartupGame::serverTime() {
+    return GameModel::Instance().serverTime;
+}
 
-bool StartupGame::onStartScreen() { return gm().FindView("CreateView") != nullptr; }
+bool StartupGame::onStartScreen() {
+    return gm().FindView("CreateView") != nullptr;
+}
 
-bool StartupGame::PressEnter() { return t_->Click("CreateView", "enterBtn"); }
+bool StartupGame::PressEnter() {
+    return t_->Click("CreateView", "enterBtn");
+}
 
 int StartupGame::Sent(const std::string& what) const {
     int n = 0;

@@ -10,7 +10,7 @@
 
 // The real HTTP client, remembering what was sent ("GET url", "POST url").
 class RecordingHttp final : public engine::Http {
-public:
+  public:
     RecordingHttp(std::vector<std::string>& sent, std::string caFile = {})
         : inner_({64 * 1024, std::move(caFile)}), sent_(sent) {}
     engine::HttpCall Send(engine::HttpRequest r, engine::HttpCallback done) override {
@@ -21,7 +21,7 @@ public:
     std::size_t InFlight() const override { return inner_.InFlight(); }
     bool Wait(double s) override { return inner_.Wait(s); }
 
-private:
+  private:
     engine::CurlHttp inner_;
     std::vector<std::string>& sent_;
 };
@@ -34,13 +34,13 @@ struct StartupOptions {
     GameConfig::PlatformStandIn platform;
     bool storedPass = true;
     bool storySeen = true;
-    double httpWait = 2;   // the simulated run's hold on game time; 0 steps freely
-    double timeout = 3;    // requests fail after this long
-    std::string caFile;    // extra trust anchor for the client
+    double httpWait = 2;  // the simulated run's hold on game time; 0 steps freely
+    double timeout = 3;   // requests fail after this long
+    std::string caFile;   // extra trust anchor for the client
 };
 
 class StartupGame {
-public:
+  public:
     explicit StartupGame(const StartupOptions& o);
 
     TestGame& t() { return *t_; }
@@ -61,7 +61,7 @@ public:
     std::vector<std::string> sent;
     int entered = 0;  // the game was entered (the story seam reached)
 
-private:
+  private:
     std::unique_ptr<TestGame> t_;
 };
 
