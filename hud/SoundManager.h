@@ -25,10 +25,10 @@ class SoundManager : public engine::Component {
     engine::Node* bg = nullptr;
 
     // Clip names the audio backend plays.
-    static constexpr const char* kMusic = "Sound/bg";
-    static constexpr const char* kSkill = "Sound/skill";
-    static constexpr const char* kSuccess = "Sound/success";
-    static constexpr const char* kDice = "Sound/dice";
+    static constexpr const char* kMusic = "bg";
+    static constexpr const char* kSkill = "skill";
+    static constexpr const char* kSuccess = "success";
+    static constexpr const char* kDice = "dice";
 
   protected:
     void Awake() override;
