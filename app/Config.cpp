@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,32 +21,36 @@ std::string Resolve(const std::filesystem::path& base, const std::string& p) {
     return (path.is_absolute() ? path : base / path).lexically_normal().string();
 }
 
-bool StringField(const json& j, const char* key, std::string& out, std::string& error) {
+// prefix: where the member sits ("services."), so the message names the whole field.
+bool StringField(const json& j, const char* key, std::string& out, std::string& error,
+                 const char* prefix = "") {
     if (!j.contains(key)) return true;
     if (!j.at(key).is_string()) {
-        error = std::string("field \"") + key + "\" must be a string";
+        error = std::string("field \"") + prefix + key + "\" must be a string";
         return false;
     }
     out = j.at(key).get<std::string>();
     return true;
 }
 
-bool NumberField(const json& j, const char* key, double& out, std::string& error) {
+bool NumberField(const json& j, const char* key, double& out, std::string& error,
+                 const char* prefix) {
     if (!j.contains(key)) return true;
     if (!j.at(key).is_number()) {
-        error = std::string("field \"") + key + "\" must be a number";
+        error = std::string("field \"") + prefix + key + "\" must be a number";
         return false;
     }
     out = j.at(key).get<double>();
     return true;
 }
 
-bool ObjectField(const json& j, const char* key, const json*& out, std::string& error) {
+bool ObjectField(const json& j, const char* key, const json*& out, std::string& error,
+                 const char* prefix = "") {
     static const json empty = json::object();
     out = &empty;
     if (!j.contains(key)) return true;
     if (!j.at(key).is_object()) {
-        error = std::string("field \"") + key + "\" must be an object";
+        error = std::string("field \"") + prefix + key + "\" must be an object";
         return false;
     }
     out = &j.at(key);
@@ -69,7 +74,10 @@ int LetterOrDigit(int c) {
 // A secret from the environment wins over the file. Messages name the field, never the value.
 bool Secret(const json& j, const char* key, const char* shown, const char* env, std::size_t length,
             int (*ok)(int), const char* shape, std::string& out, std::string& error) {
-    if (!StringField(j, key, out, error)) return false;
+    if (!StringField(j, key, out, error)) {
+        error = std::string("field \"") + shown + "\" must be a string";
+        return false;
+    }
     std::string where = std::string("field \"") + shown + "\"";
     if (const char* v = std::getenv(env); v && *v) {
         out = v;
@@ -81,7 +89,7 @@ bool Secret(const json& j, const char* key, const char* shown, const char* env, 
 }
 
 bool Address(const json& j, const char* key, std::string& out, std::string& error) {
-    if (!StringField(j, key, out, error)) return false;
+    if (!StringField(j, key, out, error, "services.")) return false;
     std::string why;
     if (out.empty() || engine::UrlAllowed(out, why)) return true;
     error = std::string("field \"services.") + key + "\": " + why;
@@ -96,7 +104,7 @@ bool ReadServices(const json& j, GameConfig& out, std::string& error) {
         !Address(*s, "timestamp2", svc.timestamp2, error) ||
         !Address(*s, "adConfig", svc.adConfig, error))
         return false;
-    if (!NumberField(*s, "timeoutSeconds", svc.timeoutSeconds, error)) return false;
+    if (!NumberField(*s, "timeoutSeconds", svc.timeoutSeconds, error, "services.")) return false;
     if (!(svc.timeoutSeconds > 0 && svc.timeoutSeconds <= 300)) {
         error = "field \"services.timeoutSeconds\" must be above 0 and at most 300";
         return false;
@@ -108,9 +116,10 @@ bool ReadServices(const json& j, GameConfig& out, std::string& error) {
 bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
     const json* p = nullptr;
     const json* standIn = nullptr;
-    if (!ObjectField(j, "platform", p, error) || !ObjectField(*p, "standIn", standIn, error))
+    if (!ObjectField(j, "platform", p, error) ||
+        !ObjectField(*p, "standIn", standIn, error, "platform."))
         return false;
-    if (!StringField(*p, "clientId", out.platformClientId, error)) return false;
+    if (!StringField(*p, "clientId", out.platformClientId, error, "platform.")) return false;
     if (!out.platformClientId.empty() && !AllOf(out.platformClientId, 18, LowerOrDigit)) {
         error = "field \"platform.clientId\" must be 18 lower-case letters and digits";
         return false;
@@ -119,12 +128,17 @@ bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
                 LetterOrDigit, "letters and digits", out.platformClientToken, error))
         return false;
     auto& si = out.platformStandIn;
-    if (!NumberField(*standIn, "delaySeconds", si.delaySeconds, error) ||
-        !StringField(*standIn, "login", si.login, error) ||
-        !StringField(*standIn, "account", si.account, error))
-        return false;
+    constexpr const char* in = "platform.standIn.";
     double code = si.complianceCode;
-    if (!NumberField(*standIn, "complianceCode", code, error)) return false;
+    if (!NumberField(*standIn, "delaySeconds", si.delaySeconds, error, in) ||
+        !StringField(*standIn, "login", si.login, error, in) ||
+        !StringField(*standIn, "account", si.account, error, in) ||
+        !NumberField(*standIn, "complianceCode", code, error, in))
+        return false;
+    if (!(code >= 0 && code <= 99999 && code == std::trunc(code))) {
+        error = "field \"platform.standIn.complianceCode\" must be an integer from 0 to 99999";
+        return false;
+    }
     si.complianceCode = static_cast<int>(code);
     if (!(si.delaySeconds >= 0 && si.delaySeconds <= 60)) {
         error = "field \"platform.standIn.delaySeconds\" must be from 0 to 60";
@@ -136,10 +150,6 @@ bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
     }
     if (si.account != "found" && si.account != "none" && si.account != "error") {
         error = "field \"platform.standIn.account\" must be \"found\", \"none\" or \"error\"";
-        return false;
-    }
-    if (code != si.complianceCode) {
-        error = "field \"platform.standIn.complianceCode\" must be an integer";
         return false;
     }
     return true;

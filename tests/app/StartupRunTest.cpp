@@ -114,6 +114,9 @@ TEST(StartupRun, BadConfigOrServicesNamesTheFieldAndNeverTheSecret) {
         {", \"services\": {\"timeoutSeconds\": 0}", "", "", "services.timeoutSeconds", nullptr},
         {", \"platform\": {\"standIn\": {\"login\": \"maybe\"}}", "", "", "platform.standIn.login",
          nullptr},
+        {", \"services\": {\"adConfig\": 7}", "", "", "services.adConfig", nullptr},
+        {", \"platform\": {\"standIn\": {\"complianceCode\": 1e300}}", "", "",
+         "platform.standIn.complianceCode", nullptr},
         {"", "--services http://10.1.2.3:80", "", "--services", nullptr},
         {"", "--services ftp://127.0.0.1:21", "", "--services", nullptr},
     };
