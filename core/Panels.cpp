@@ -1,9 +1,14 @@
 #include "core/Panels.h"
 
+#include "battle/PlayerTitle.h"
+#include "battle/Register.h"
 #include "core/AlertView.h"
 #include "core/DescView.h"
 #include "core/Game.h"
 #include "engine/Resources.h"
+#include "hud/BottomUI.h"
+#include "hud/MainUI.h"
+#include "hud/Register.h"
 #include "model/Register.h"
 
 namespace {
@@ -17,8 +22,13 @@ void Panel(engine::Resources& res, const char* name) {
 void RegisterPanelClasses(engine::Resources& res) {
     Panel<AlertView>(res, "AlertView");
     Panel<DescView>(res, "DescView");
+    Panel<BottomUI>(res, "BottomUI");
+    Panel<MainUI>(res, "MainUI");
+    Panel<FigureDrag>(res, "FigureDrag");
 }
 
 void RegisterSubsystems(Game& game) {
     RegisterModel(game);
+    RegisterBattle(game);
+    RegisterHud(game);
 }
