@@ -15,8 +15,14 @@ void PlayerTitle::Start() {
 }
 
 void PlayerTitle::Update(float) {
-    if (engine::Node* cam = camera_.get())
-        node().SetRotation(engine::Quat::AngleAxis(cam->rotation().YawDegrees(), {0, 1, 0}));
+    if (engine::Node* cam = camera_.get()) {
+        const engine::Quat q = cam->rotation();
+        if (!(q == cameraRotation_)) {  // the camera hardly ever turns: keep the last answer
+            cameraRotation_ = q;
+            facing_ = engine::Quat::AngleAxis(q.YawDegrees(), {0, 1, 0});
+        }
+        node().SetRotation(facing_);
+    }
     UpdateTitle(GameModel::Instance().titleId);
 }
 

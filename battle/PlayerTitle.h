@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 
 namespace engine {
 class Image;
@@ -21,6 +22,8 @@ class PlayerTitle : public engine::Component {
 
   private:
     engine::Handle<engine::Node> camera_;
+    engine::Quat cameraRotation_{0, 0, 0, 0};
+    engine::Quat facing_;
 };
 
 // Turns a model about the vertical axis as the player drags across the area it sits on.
