@@ -133,13 +133,9 @@ float FightModel::Factor(float rating, float weight) const {
 }
 
 bool FightModel::GetPlayerCrit() const {
-    const float factor = Factor(crit, fight_crit);
-    const int r = Game::Current().engine().random().Range(0, 100);
-    return factor * static_cast<float>(r) > 80.0f;
+    return IsCrit(CritFactor(), Game::Current().engine().random().Range(0, 100));
 }
 
 bool FightModel::GetPlayerDodge() const {
-    const float factor = Factor(dodge, fight_dodge);
-    const int r = Game::Current().engine().random().Range(0, 100);
-    return factor * static_cast<float>(r) > 90.0f;
+    return IsDodge(DodgeFactor(), Game::Current().engine().random().Range(0, 100));
 }

@@ -19,6 +19,11 @@ class FightModel {
     bool GetPlayerCrit() const;
     bool GetPlayerDodge() const;
     float GetMonsterAttack() const;
+    // The two rolls given the factor and the draw r in [0, 100).
+    static bool IsCrit(float factor, int r) { return factor * static_cast<float>(r) > 80.0f; }
+    static bool IsDodge(float factor, int r) { return factor * static_cast<float>(r) > 90.0f; }
+    float CritFactor() const { return Factor(crit, fight_crit); }
+    float DodgeFactor() const { return Factor(dodge, fight_dodge); }
 
     float hp = 100;
     float hpMax = 100;
