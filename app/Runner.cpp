@@ -12,6 +12,9 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "model/GameModel.h"
+#ifdef IDLERPG_HAVE_sqlite
+#include "engine/sqlite/SqlitePrefs.h"
+#endif
 
 namespace {
 
@@ -82,8 +85,20 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     }
     engine::EngineServices services = engine::EngineServices::Null();
     if (options.seed) services.seed = *options.seed;
+#ifdef IDLERPG_HAVE_sqlite
+    auto opened = engine::SqlitePrefs::Open(options.dataDir);
+    if (!opened.prefs) {
+        std::fprintf(err, "idlerpg: %s\n", opened.error.c_str());
+        return 2;
+    }
+    engine::SqlitePrefs& store = *opened.prefs;
+    services.prefs = std::move(opened.prefs);
+#endif
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
+#ifdef IDLERPG_HAVE_sqlite
+    store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
+#endif
     game.Boot();
     if (options.simulateSeconds) return Simulate(game, *options.simulateSeconds, out);
     // Headless without a time limit: real-time frames until something asks to quit.

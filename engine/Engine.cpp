@@ -131,6 +131,8 @@ bool Engine::Frame(float deltaTime) {
 void Engine::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    // The OS may end a backgrounded app without warning: make the store durable first.
+    if (paused) services_.prefs->Save();
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (!components_[i]->destroyed_) components_[i]->OnApplicationPause(paused);

@@ -177,8 +177,10 @@ TEST_F(Manager, ReturnFromBackgroundOffersOfflineOnlyInPlay) {
     EXPECT_EQ(offline, 0);
     Play();
     const int before = offline;
+    const int saves = t.prefs().saves();
     t.engine().SetPaused(true);
     EXPECT_EQ(offline, before);
+    EXPECT_EQ(t.prefs().saves(), saves + 1) << "the store is flushed when going to the background";
     t.engine().SetPaused(false);
     EXPECT_EQ(offline, before + 1);
 }

@@ -1,0 +1,467 @@
+#include "engine/sqlite/SqlitePrefs.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 200;
+// Checkpoints (with their syncs) happen at Save(), so a set only appends to the log. This only
+// bounds the log (about 8 MB) when the game goes long without saving; that set pays the copy.
+constexpr int kBackstopFrames = 8000;
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+    "WITHOUT ROWID";
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+
+std::string ErrorText(int err) {
+    return std::strerror(err);
+}
+
+// Every line we print about the file names it and stays on one line.
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string MakeDataDir(const std::string& dir) {
+    if (dir.empty()) return "no data directory given";
+    fs::path built;
+    for (const auto& part : fs::path(dir)) {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot create data directory " + built.string() + ": " + ErrorText(errno);
+    }
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "data directory " + dir + " is not a directory";
+    return {};
+}
+
+void SyncDir(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The first rows of a query as text, for PRAGMA answers.
+int QueryText(sqlite3* db, const char* sql, std::string& first) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        first = t ? t : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        first.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(raw);
+    return rc;
+}
+
+// A private directory for the copies the check works on, removed with the object.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        std::string tmpl = (fs::temp_directory_path() / "idlerpg-check-XXXXXX").string();
+        if (::mkdtemp(tmpl.data())) path_ = tmpl;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// What we can tell from the file itself without SQLite: readable, writable, a regular file,
+// the SQLite header with a sane page size and a whole number of pages.
+std::string CheckHeader(const std::string& path, off_t& size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "cannot be opened: " + ErrorText(errno);
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "cannot be opened: " + ErrorText(errno);
+    std::array<unsigned char, 100> h{};
+    const ssize_t got = ::pread(fd, h.data(), h.size(), 0);
+    const int readErr = errno;
+    ::close(fd);
+    if (got < 0) return "cannot be read: " + ErrorText(readErr);
+    if (::access(path.c_str(), W_OK) != 0) return "cannot be written: " + ErrorText(errno);
+    size = st.st_size;
+    if (size == 0) return {};                            // created but never written: a new store
+    static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+    if (got < static_cast<ssize_t>(h.size()) || std::memcmp(h.data(), kMagic, sizeof kMagic) != 0)
+        return "is not a database";
+    long pageSize = (h[16] << 8) | h[17];
+    if (pageSize == 1) pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return "is not a database (bad page size)";
+    if (size % pageSize != 0) return "is truncated or damaged (not a whole number of pages)";
+    return {};
+}
+
+// Runs SQLite's own check on copies of the file and its journals, so that a refused file is
+// never touched: opening the real one would replay its journal onto it. The copies behave
+// exactly as the real file would on open (the same bytes), including a hot WAL after a crash.
+std::string CheckCopy(const std::string& path) {
+    ScratchDir scratch;
+    if (scratch.path().empty()) return "cannot be checked: no temporary directory";
+    const std::string copy = scratch.path() + "/" + SqlitePrefs::kFileName;
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const std::string from = path + suffix;
+        if (*suffix && !Exists(from)) continue;
+        std::error_code ec;
+        fs::copy_file(from, copy + suffix, ec);
+        if (!ec) fs::permissions(copy + suffix, fs::perms::owner_read | fs::perms::owner_write, ec);
+        if (ec) return "cannot be read: " + OneLine(ec.message());
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    DbPtr db(raw);
+    if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
+    std::string answer;
+    rc = QueryText(db.get(), "PRAGMA quick_check", answer);
+    if (rc == SQLITE_NOTADB) return "is not a database";
+    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
+    if (answer != "ok") return "fails its integrity check: " + OneLine(answer);
+    std::string other;
+    rc = QueryText(db.get(), "SELECT name FROM sqlite_schema WHERE type='table' AND name<>'prefs'",
+                   other);
+    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
+    if (!other.empty()) return "is a database of some other program (table " + other + ")";
+    std::string columns;
+    rc =
+        QueryText(db.get(),
+                  "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs')"
+                  " ORDER BY cid)",
+                  columns);
+    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
+    if (!columns.empty() && columns != "key,value") return "has a prefs table of another shape";
+    return {};
+}
+
+std::string CheckExisting(const std::string& path) {
+    off_t size = 0;
+    if (std::string e = CheckHeader(path, size); !e.empty()) return e;
+    if (size == 0) {
+        // An empty file beside a log that holds data: SQLite would throw the log away.
+        struct stat st {};
+        if (::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0)
+            return "is empty but " + path + "-wal beside it holds data";
+        return {};
+    }
+    return CheckCopy(path);
+}
+
+}  // namespace
+
+void SqlitePrefs::StmtDeleter::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
+
+SqlitePrefs::Opened SqlitePrefs::Open(const std::string& dataDir) {
+    Opened result;
+    const std::string path = (fs::path(dataDir) / kFileName).string();
+    auto refuse = [&](const std::string& why) {
+        result.error = "save file " + path + " " + why;
+        return std::move(result);
+    };
+    if (std::string e = MakeDataDir(dataDir); !e.empty()) {
+        result.error = e;
+        return result;
+    }
+    if (Exists(path)) {
+        if (std::string e = CheckExisting(path); !e.empty()) return refuse(e);
+    } else {
+        if (Exists(path + "-wal")) return refuse("is missing but " + path + "-wal is there");
+        // Created by us so that it is private to the player; SQLite takes an empty file as new.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) return refuse("cannot be created: " + ErrorText(errno));
+        ::close(fd);
+        SyncDir(dataDir);
+    }
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(raw);
+        return refuse("cannot be opened: " + OneLine(sqlite3_errstr(rc)));
+    }
+    std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(path, raw));
+    std::string e = prefs->Prepare();
+    if (e.empty()) e = prefs->Load();
+    if (!e.empty()) {
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return refuse(e);
+    }
+    result.prefs = std::move(prefs);
+    return result;
+}
+
+SqlitePrefs::SqlitePrefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+SqlitePrefs::~SqlitePrefs() {
+    // The engine's log may be gone by now: last words go to stderr.
+    sink_ = nullptr;
+    if (db_ && !RetryPending())
+        std::fprintf(stderr, "store: %zu key(s) could not be written to %s\n", unsavedCount(),
+                     path_.c_str());
+    upsert_.reset();
+    delete_.reset();
+    deleteAll_.reset();
+    // Closing checkpoints the log into the file (with its syncs) and removes it.
+    if (db_ && sqlite3_close(db_) != SQLITE_OK)
+        std::fprintf(stderr, "store: closing %s failed: %s\n", path_.c_str(), sqlite3_errmsg(db_));
+}
+
+std::string SqlitePrefs::Prepare() {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // One game per save file: the lock is held from the first read until the store closes.
+    // It also keeps the WAL index in our memory (no -shm file) and spares a file lock per set.
+    // Small pages: a set appends one page to the log, and a save copies and syncs little.
+    const char* setup =
+        "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA synchronous=NORMAL;";
+    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
+    std::string mode;
+    const int rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
+    if ((rc & 0xff) == SQLITE_BUSY) return "is in use by another game";
+    if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
+    if (mode != "wal") return "cannot use a write-ahead log (journal mode " + mode + ")";
+    if (sqlite3_db_readonly(db_, "main") == 1) return "cannot be written";
+    sqlite3_wal_hook(db_, &SqlitePrefs::OnCommit, this);
+    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "cannot be set up: " + OneLine(sqlite3_errmsg(db_));
+    auto prepare = [this](const char* sql, Stmt& out) {
+        sqlite3_stmt* s = nullptr;
+        const int r = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        out.reset(s);
+        return r == SQLITE_OK;
+    };
+    if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                 upsert_) ||
+        !prepare("DELETE FROM prefs WHERE key = ?1", delete_) ||
+        !prepare("DELETE FROM prefs", deleteAll_))
+        return "cannot be used: " + OneLine(sqlite3_errmsg(db_));
+    return {};
+}
+
+std::string SqlitePrefs::Load() {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK)
+        return "cannot be read: " + OneLine(sqlite3_errmsg(db_));
+    Stmt stmt(raw);
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const auto* k = static_cast<const char*>(sqlite3_column_blob(raw, 0));
+        std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        Value value = Other{};
+        switch (sqlite3_column_type(raw, 1)) {
+            case SQLITE_INTEGER: {
+                const sqlite3_int64 v = sqlite3_column_int64(raw, 1);
+                if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    value = static_cast<int>(v);
+                break;
+            }
+            case SQLITE_TEXT: {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+                value =
+                    std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)));
+                break;
+            }
+            default:
+                break;
+        }
+        cache_.insert_or_assign(std::move(key), std::move(value));
+    }
+    if (rc != SQLITE_DONE) return "cannot be read: " + OneLine(sqlite3_errmsg(db_));
+    return {};
+}
+
+int SqlitePrefs::GetInt(std::string_view key, int defaultValue) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string SqlitePrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return std::string(defaultValue);
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool SqlitePrefs::HasKey(std::string_view key) {
+    return cache_.find(key) != cache_.end();
+}
+
+void SqlitePrefs::SetInt(std::string_view key, int value) {
+    Put(key, value);
+}
+
+void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
+
+void SqlitePrefs::Put(std::string_view key, Value value) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::string(key), std::move(value)).first;
+    } else {
+        // The same value again (the game rewrites some keys every frame): the file has it.
+        if (it->second == value && !pending_.contains(key) && !pendingDeleteAll_) return;
+        it->second = std::move(value);
+    }
+    Persist(it->first);
+}
+
+void SqlitePrefs::DeleteKey(std::string_view key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return;
+    const std::string k = it->first;
+    cache_.erase(it);
+    Persist(k);
+}
+
+void SqlitePrefs::DeleteAll() {
+    cache_.clear();
+    pending_.clear();
+    if (Step(deleteAll_.get())) {
+        pendingDeleteAll_ = false;
+        failing_ = false;
+        return;
+    }
+    pendingDeleteAll_ = true;
+    Fail("deleting every key");
+}
+
+void SqlitePrefs::Persist(const std::string& key) {
+    if (!pendingDeleteAll_ && pending_.empty()) {
+        if (WriteKey(key)) {
+            failing_ = false;
+            return;
+        }
+        pending_.insert(key);
+        Fail("writing key \"" + key + "\"");
+        return;
+    }
+    // Earlier writes failed: redo them first, in order, with this one.
+    pending_.insert(key);
+    if (!RetryPending()) Fail("writing key \"" + key + "\"");
+}
+
+// Writes the key's current state (its value, or its absence) as one transaction.
+bool SqlitePrefs::WriteKey(const std::string& key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        sqlite3_bind_text(delete_.get(), 1, key.data(), static_cast<int>(key.size()),
+                          SQLITE_STATIC);
+        return Step(delete_.get());
+    }
+    sqlite3_stmt* s = upsert_.get();
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&it->second)) {
+        sqlite3_bind_int(s, 2, *i);
+    } else if (const std::string* t = std::get_if<std::string>(&it->second)) {
+        sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+    } else {
+        sqlite3_reset(s);
+        return true;  // a foreign value we never change: the file still holds it
+    }
+    return Step(s);
+}
+
+bool SqlitePrefs::RetryPending() {
+    if (pendingDeleteAll_) {
+        if (!Step(deleteAll_.get())) return false;
+        pendingDeleteAll_ = false;
+        for (const auto& [k, v] : cache_) pending_.insert(k);
+    }
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!WriteKey(*it)) return false;
+        it = pending_.erase(it);
+    }
+    failing_ = false;
+    return true;
+}
+
+int SqlitePrefs::OnCommit(void* self, sqlite3* db, const char* name, int frames) {
+    if (frames < kBackstopFrames) return SQLITE_OK;
+    auto* prefs = static_cast<SqlitePrefs*>(self);
+    ++prefs->backstopCheckpoints_;
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK;  // the commit itself has succeeded either way
+}
+
+bool SqlitePrefs::Step(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) lastError_ = OneLine(sqlite3_errmsg(db_));
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void SqlitePrefs::Fail(std::string_view what) {
+    if (failing_) return;
+    failing_ = true;
+    const std::string line = "store: " + std::string(what) + " to " + path_ +
+                             " failed: " + lastError_ +
+                             "; kept in memory, retried at the next save";
+    if (sink_)
+        sink_(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Durable against power loss. In WAL mode with synchronous=NORMAL a commit only appends to the
+// log; a checkpoint first syncs the log, copies every committed page into prefs.db and syncs
+// prefs.db. A FULL checkpoint (no reader can hold it back: we hold the only connection) leaves
+// nothing in the log that is not also synced in the file, which is what synchronous=FULL would
+// have given each commit, paid once here instead of at every set.
+void SqlitePrefs::Save() {
+    const bool written = RetryPending();
+    if (!written) Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
+    int logFrames = 0;
+    int copied = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
+    if (rc != SQLITE_OK || copied != logFrames) {
+        lastError_ = rc != SQLITE_OK ? OneLine(sqlite3_errmsg(db_)) : "checkpoint incomplete";
+        failing_ = false;  // an explicit save that fails is always reported
+        Fail("saving");
+    }
+}
+
+}  // namespace engine
