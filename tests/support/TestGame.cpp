@@ -35,6 +35,12 @@ void TestGame::StepSeconds(float seconds, float deltaTime) {
     for (int i = 0; i < frames; ++i) Step(deltaTime);
 }
 
+void TestGame::EnterPlay() {
+    prefs().SetInt("story", 1);
+    game_->manager().EnterGame();
+    Step();
+}
+
 engine::Node* TestGame::Widget(const std::string& panel, const std::string& widget) {
     BaseView* view = game_->manager().FindView(panel);
     if (!view) return nullptr;

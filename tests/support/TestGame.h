@@ -35,6 +35,9 @@ class TestGame {
     // Steps whole frames of deltaTime until that much time has gone by.
     void StepSeconds(float seconds, float deltaTime = 1.0f / 60.0f);
 
+    // Into play as on a later start (the story already seen), past the first frame.
+    void EnterPlay();
+
     // A widget of an open panel, by the panel's name and the widget's name (or path).
     engine::Node* Widget(const std::string& panel, const std::string& widget);
     // Clicks the button as a tap on it would; false if it is not there, hidden or not wired.
