@@ -1,9 +1,15 @@
 #include "app/Config.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/Http.h"
 
 namespace {
 
@@ -15,10 +21,12 @@ std::string Resolve(const std::filesystem::path& base, const std::string& p) {
     return (path.is_absolute() ? path : base / path).lexically_normal().string();
 }
 
-bool StringField(const json& j, const char* key, std::string& out, std::string& error) {
+// prefix: where the member sits ("services."), so the message names the whole field.
+bool StringField(const json& j, const char* key, std::string& out, std::string& error,
+                 const char* prefix = "") {
     if (!j.contains(key)) return true;
     if (!j.at(key).is_string()) {
-        error = std::string("field \"") + key + "\" must be a string";
+        error = std::string("field \"") + prefix + key + "\" must be a string";
         return false;
     }
     out = j.at(key).get<std::string>();
@@ -37,7 +45,141 @@ bool IntField(const json& j, const char* key, int lo, int hi, int& out, std::str
     return true;
 }
 
+bool NumberField(const json& j, const char* key, double& out, std::string& error,
+                 const char* prefix) {
+    if (!j.contains(key)) return true;
+    if (!j.at(key).is_number()) {
+        error = std::string("field \"") + prefix + key + "\" must be a number";
+        return false;
+    }
+    out = j.at(key).get<double>();
+    return true;
+}
+
+bool ObjectField(const json& j, const char* key, const json*& out, std::string& error,
+                 const char* prefix = "") {
+    static const json empty = json::object();
+    out = &empty;
+    if (!j.contains(key)) return true;
+    if (!j.at(key).is_object()) {
+        error = std::string("field \"") + prefix + key + "\" must be an object";
+        return false;
+    }
+    out = &j.at(key);
+    return true;
+}
+
+bool AllOf(const std::string& s, std::size_t length, int (*ok)(int)) {
+    return s.size() == length &&
+           std::all_of(s.begin(), s.end(), [ok](unsigned char c) { return ok(c) != 0; });
+}
+int Printable(int c) {
+    return c >= 0x20 && c <= 0x7e;
+}
+int LowerOrDigit(int c) {
+    return std::islower(c) || std::isdigit(c);
+}
+int LetterOrDigit(int c) {
+    return std::isalnum(c);
+}
+
+// A secret from the environment wins over the file. Messages name the field, never the value.
+bool Secret(const json& j, const char* key, const char* shown, const char* env, std::size_t length,
+            int (*ok)(int), const char* shape, std::string& out, std::string& error) {
+    if (!StringField(j, key, out, error)) {
+        error = std::string("field \"") + shown + "\" must be a string";
+        return false;
+    }
+    std::string where = std::string("field \"") + shown + "\"";
+    if (const char* v = std::getenv(env); v && *v) {
+        out = v;
+        where = env;
+    }
+    if (out.empty() || AllOf(out, length, ok)) return true;
+    error = where + " must be " + std::to_string(length) + " " + shape;
+    return false;
+}
+
+bool Address(const json& j, const char* key, std::string& out, std::string& error) {
+    if (!StringField(j, key, out, error, "services.")) return false;
+    std::string why;
+    if (out.empty() || engine::UrlAllowed(out, why)) return true;
+    error = std::string("field \"services.") + key + "\": " + why;
+    return false;
+}
+
+bool ReadServices(const json& j, GameConfig& out, std::string& error) {
+    const json* s = nullptr;
+    if (!ObjectField(j, "services", s, error)) return false;
+    auto& svc = out.services;
+    if (!Address(*s, "timestamp1", svc.timestamp1, error) ||
+        !Address(*s, "timestamp2", svc.timestamp2, error) ||
+        !Address(*s, "adConfig", svc.adConfig, error))
+        return false;
+    if (!NumberField(*s, "timeoutSeconds", svc.timeoutSeconds, error, "services.")) return false;
+    if (!(svc.timeoutSeconds > 0 && svc.timeoutSeconds <= 300)) {
+        error = "field \"services.timeoutSeconds\" must be above 0 and at most 300";
+        return false;
+    }
+    return Secret(j, "timeSignKey", "timeSignKey", "IDLERPG_TIME_SIGN_KEY", 12, Printable,
+                  "printable ASCII characters", out.timeSignKey, error);
+}
+
+bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
+    const json* p = nullptr;
+    const json* standIn = nullptr;
+    if (!ObjectField(j, "platform", p, error) ||
+        !ObjectField(*p, "standIn", standIn, error, "platform."))
+        return false;
+    if (!StringField(*p, "clientId", out.platformClientId, error, "platform.")) return false;
+    if (!out.platformClientId.empty() && !AllOf(out.platformClientId, 18, LowerOrDigit)) {
+        error = "field \"platform.clientId\" must be 18 lower-case letters and digits";
+        return false;
+    }
+    if (!Secret(*p, "clientToken", "platform.clientToken", "IDLERPG_PLATFORM_CLIENT_TOKEN", 40,
+                LetterOrDigit, "letters and digits", out.platformClientToken, error))
+        return false;
+    auto& si = out.platformStandIn;
+    constexpr const char* in = "platform.standIn.";
+    double code = si.complianceCode;
+    if (!NumberField(*standIn, "delaySeconds", si.delaySeconds, error, in) ||
+        !StringField(*standIn, "login", si.login, error, in) ||
+        !StringField(*standIn, "account", si.account, error, in) ||
+        !NumberField(*standIn, "complianceCode", code, error, in))
+        return false;
+    if (!(code >= 0 && code <= 99999 && code == std::trunc(code))) {
+        error = "field \"platform.standIn.complianceCode\" must be an integer from 0 to 99999";
+        return false;
+    }
+    si.complianceCode = static_cast<int>(code);
+    if (!(si.delaySeconds >= 0 && si.delaySeconds <= 60)) {
+        error = "field \"platform.standIn.delaySeconds\" must be from 0 to 60";
+        return false;
+    }
+    if (si.login != "ok" && si.login != "cancel" && si.login != "error") {
+        error = "field \"platform.standIn.login\" must be \"ok\", \"cancel\" or \"error\"";
+        return false;
+    }
+    if (si.account != "found" && si.account != "none" && si.account != "error") {
+        error = "field \"platform.standIn.account\" must be \"found\", \"none\" or \"error\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& error) {
+    std::string why;
+    std::string base = url;
+    while (base.ends_with('/')) base.pop_back();
+    if (!engine::UrlAllowed(base, why)) {
+        error = "--services " + url + ": " + why;
+        return false;
+    }
+    config.services.timestamp1 = config.services.timestamp2 = config.services.adConfig = base;
+    return true;
+}
 
 bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -75,6 +217,10 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
     out.fontPath = Resolve(base, font);
     if (!std::filesystem::is_directory(out.assetsDir + "/layouts")) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
+        return false;
+    }
+    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error)) {
+        error = "config " + path + ": " + error;
         return false;
     }
     return true;

@@ -5,3 +5,5 @@
 
 // Reads and checks the config file. On failure returns false with one line naming the problem.
 bool LoadConfig(const std::string& path, GameConfig& out, std::string& error);
+// Points both time services and the ad configuration at one base address (--services).
+bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& error);

@@ -12,7 +12,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.add_option("--data-dir", o.dataDir, "where the save file lives");
     app.add_option("--services", o.servicesUrl, "base address of the time and ad services");
     app.add_flag("--headless", o.headless, "no window and no sound");
-    app.add_option("--simulate", o.simulateSeconds, "run this much game time as fast as possible, then exit")
+    app.add_option("--simulate", o.simulateSeconds,
+                   "run this much game time as fast as possible, then exit")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", o.screenshotPath, "write the last frame to this PNG at exit");
     app.add_option("--seed", o.seed, "seed of the random generator");
@@ -41,8 +42,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
 
 std::string DefaultDataDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/idlerpg";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/idlerpg";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/share/idlerpg";
     return "idlerpg-data";
 }
 
-std::string DefaultConfigPath() { return std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json"; }
+std::string DefaultConfigPath() {
+    return std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json";
+}

@@ -1,11 +1,21 @@
 #include "app/Runner.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
 
 #include "app/Config.h"
+#include "app/ScriptedPlayer.h"
+#include "battle/Actors.h"
+#include "battle/FightModel.h"
 #include "core/Game.h"
+#include "core/GameManager.h"
+#include "model/GameModel.h"
+#ifdef IDLERPG_HAVE_curl
+#include "engine/curl/CurlHttp.h"
+#endif
 #ifdef IDLERPG_HAVE_sqlite
 #include "engine/sqlite/SqlitePrefs.h"
 #endif
@@ -16,23 +26,49 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// How long a simulated run holds game time still for a request in flight.
+constexpr double kHttpWaitSeconds = 3;
+
+// Peak resident memory of the process so far, in MiB.
+double PeakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void PrintSummary(Game& game, double seconds, std::FILE* out) {
+    const auto& model = GameModel::Instance();
+    std::fprintf(out,
+                 "summary: %.0f s simulated, %lld kills, level %d, experience %d, coins %d, "
+                 "chapter %d, fight power %.0f\n",
+                 seconds, static_cast<long long>(game.Get<BattleStats>().kills), model.lev,
+                 model.exp, model.coin, model.layer, FightModel::Instance().fight);
+}
 
 int Simulate(Game& game, double seconds, std::FILE* out) {
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
     long long nextReport = 3600;  // a progress line every simulated minute
+    engine::HttpPacer pacer(kHttpWaitSeconds);
+    ScriptedPlayer player;
     for (long long f = 1; f <= frames; ++f) {
+        pacer.BeforeFrame(game.engine().http());
         if (!game.Frame(kFrame)) break;
+        player.Step(game);
         if (f == nextReport) {
             std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
+            if (f == 3600 * 60)
+                std::fprintf(out, "peak memory after 3600 s: %.1f MiB\n", PeakMiB());
             std::fflush(out);
             nextReport += 3600;
         }
     }
     const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
-    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time)\n", seconds, wall,
-                 wall > 0 ? seconds / wall : 0.0);
+    PrintSummary(game, seconds, out);
+    std::fprintf(out, "peak memory after %.0f s: %.1f MiB\n", seconds, PeakMiB());
+    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s\n", seconds,
+                 wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
     return 0;
 }
 
@@ -68,8 +104,17 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
+    if (!options.servicesUrl.empty() && !ApplyServicesUrl(options.servicesUrl, config, error)) {
+        std::fprintf(err, "idlerpg: %s\n", error.c_str());
+        return 2;
+    }
+    // The stand-in platform SDK asks with its own dialogs in the window only.
+    config.platformStandIn.interactive = !options.headless;
     engine::EngineServices services = engine::EngineServices::Null();
     if (options.seed) services.seed = *options.seed;
+#ifdef IDLERPG_HAVE_curl
+    services.http = std::make_unique<engine::CurlHttp>();
+#endif
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {

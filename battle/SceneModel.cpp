@@ -2,30 +2,36 @@
 
 #include "core/Format.h"
 #include "core/Game.h"
+#include "model/GameModel.h"
 
-namespace {
-// Monsters in one wave of an ordinary scene.
-constexpr std::int32_t kMaxMonsterNumber = 10;
-}  // namespace
-
-SceneModel& SceneModel::Instance() { return Game::Current().Get<SceneModel>(); }
+SceneModel& SceneModel::Instance() {
+    return Game::Current().Get<SceneModel>();
+}
 
 void SceneModel::EnterScene(SceneType id) {
     sceneId = id;
     curNumber = 0;
-    maxNumber = IsBoss() ? 1 : kMaxMonsterNumber;
+    maxNumber = IsBoss() ? 1 : GameModel::maxMonsterNumber;
 }
 
 std::string SceneModel::GetSceneName() const {
     switch (sceneId) {
-        case SceneType::Exp: return "经验副本";
-        case SceneType::Coin: return "金币副本";
-        case SceneType::Strength: return "试炼副本";
-        case SceneType::Step: return "进阶副本";
-        case SceneType::Boss: return "妖王首领";
-        case SceneType::Chall: return "英雄挑战";
-        case SceneType::Pet: return "宠物副本";
-        default: return "除妖谷";
+        case SceneType::Exp:
+            return "经验副本";
+        case SceneType::Coin:
+            return "金币副本";
+        case SceneType::Strength:
+            return "试炼副本";
+        case SceneType::Step:
+            return "进阶副本";
+        case SceneType::Boss:
+            return "妖王首领";
+        case SceneType::Chall:
+            return "英雄挑战";
+        case SceneType::Pet:
+            return "宠物副本";
+        default:
+            return "除妖谷";
     }
 }
 
@@ -36,14 +42,21 @@ std::string SceneModel::GetMainUISceneName() const {
 
 SceneModel::Pos SceneModel::GetBornPos() const {
     switch (sceneId) {
-        case SceneType::Exp: return bornPos2;
-        case SceneType::Coin: return bornPos3;
-        case SceneType::Strength: return bornPos4;
-        case SceneType::Step: return bornPos5;
+        case SceneType::Exp:
+            return bornPos2;
+        case SceneType::Coin:
+            return bornPos3;
+        case SceneType::Strength:
+            return bornPos4;
+        case SceneType::Step:
+            return bornPos5;
         case SceneType::Boss:
-        case SceneType::Chall: return bornPos6;
-        case SceneType::Pet: return bornPos8;
-        default: return bornPos1;
+        case SceneType::Chall:
+            return bornPos6;
+        case SceneType::Pet:
+            return bornPos8;
+        default:
+            return bornPos1;
     }
 }
 

@@ -7,7 +7,7 @@
 
 // The current scene, its kill count against the quota, and where actors are placed.
 class SceneModel {
-public:
+  public:
     using Pos = std::pair<float, float>;  // (x, z) on the ground plane
 
     static SceneModel& Instance();
@@ -23,7 +23,7 @@ public:
     std::int32_t curNumber = 0;
     std::int32_t maxNumber = 0;
 
-private:
+  private:
     Pos bornPos1{35.0f, -20.0f};
     Pos bornPos2{35.0f, -1.3f};
     Pos bornPos3{35.0f, -1.3f};

@@ -4,19 +4,24 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "engine/sdl/Painter.h"
-#include "tests/support/ShapeScene.h"
 
 namespace {
 
-// One software-rendered frame at 720×1280: the battle with its shadows and an open panel.
+// One software-rendered frame at 720×1280: the battle in play with its shadows, the HUD and
+// the overlay (and, with the argument 1, a dialog over them).
 void BM_SoftwareFrame(benchmark::State& state) {
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
     Game game(engine::EngineServices::Null(), config);
     game.Boot();
-    shapescene::Battle(game.engine());
-    if (auto* alert = game.manager().OpenView<AlertView>("AlertView"))
-        alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>3章</color>", Callback(), false);
+    game.Frame(1.0f / 60);
+    game.manager().CloseView("CreateView");
+    game.engine().prefs().SetInt("story", 1);  // straight into play
+    game.manager().EnterGame();
+    for (int i = 0; i < 6 * 60; ++i) game.Frame(1.0f / 60);
+    if (state.range(0) == 1)
+        if (auto* alert = game.manager().OpenView<AlertView>("AlertView"))
+            alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>3章</color>", Callback(), false);
     game.Frame(1.0f / 60);
     std::string error;
     auto painter = engine::sdl::Painter::Create({}, error);
@@ -33,6 +38,8 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.counters["texts"] = painter->stats().texts;
 }
 BENCHMARK(BM_SoftwareFrame)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -11,7 +11,7 @@ public:
     virtual void SetPos(float x, float z) = 0;
 };
 
-class HeroActor : public SceneActor {
+class HeroActor : public virtual SceneActor {
 public:
     // True while the hero has a live target (a destroyed one counts as none).
     virtual bool HasTarget() const = 0;

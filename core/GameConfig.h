@@ -10,4 +10,31 @@ struct GameConfig {
     std::string fontPath = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
     int fontFace = 2;
     int frameCap = 60;
+
+    // Base addresses (scheme, host, port) of the two time services and the ad configuration;
+    // the paths are the game's own. --services points all three at one address.
+    struct Services {
+        std::string timestamp1;
+        std::string timestamp2;
+        std::string adConfig;
+        double timeoutSeconds = 10;  // a request with no answer by then has failed
+    } services;
+
+    // Signs the maker's time request: 12 printable ASCII characters. Secret.
+    std::string timeSignKey;
+
+    // The game platform: client id (18 lower-case letters and digits) and client token
+    // (40 letters and digits, secret).
+    std::string platformClientId;
+    std::string platformClientToken;
+
+    // How the stand-in platform SDK behaves: in the window it asks with its own dialogs
+    // (interactive); headless it answers with these results after delaySeconds of game time.
+    struct PlatformStandIn {
+        bool interactive = false;
+        double delaySeconds = 0.5;
+        std::string login = "ok";       // "ok", "cancel" or "error"
+        std::string account = "found";  // "found", "none" or "error"
+        int complianceCode = 500;       // the check's result code
+    } platformStandIn;
 };

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/SceneType.h"
 #include "core/Actors.h"
 #include "core/Callback.h"
+#include "model/ProVo.h"
 
 namespace engine {
 class Node;
@@ -47,4 +49,20 @@ struct Seams {
     std::function<void()> requestAdConfig;
     std::function<void()> openOffLineExpView;
     std::function<void(Callback)> playAwardAds;
+
+    // Later parts that the battle and the HUD read; empty: nothing unlocked, no pet, no red point.
+    // RoleTitleItem.CheckOpen(isCalculateFight).
+    std::function<void(bool)> checkTitles;
+    // The properties of every unlocked title, in titleList order (RoleTitleItem.GetProList).
+    std::function<std::vector<ProVo>()> titlePros;
+    // PetView.GetProList(next).
+    std::function<std::vector<ProVo>(int)> petPros;
+    // RoleTitleItem.GetSprite(id): the title's picture.
+    std::function<std::string(int)> titleSprite;
+    // SoundManager.PlayAttack.
+    std::function<void()> playAttack;
+    // The HUD's red points: bag, equipment, activities, pet, dice.
+    std::function<bool()> compRedPoint, equipRedPoint, activityRedPoint, petRedPoint, diceRedPoint;
+    // PetView.OpenView: the pet panel or the egg panel.
+    std::function<void()> openPetView;
 };

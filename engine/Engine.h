@@ -93,6 +93,7 @@ public:
     std::vector<Node*> PanelsInDrawOrder();
     InputField* focusedInput() const;
 
+    // Live components that get frame calls.
     std::size_t componentCount() const { return components_.size(); }
 
 private:

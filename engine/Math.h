@@ -64,6 +64,7 @@ struct Quat {
         return v + t * w + Vec3::Cross(u, t);
     }
     Quat Inverse() const { return {w, -x, -y, -z}; }
+    friend bool operator==(Quat, Quat) = default;
 };
 
 struct Rect {

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-Engine& Component::engine() const { return node_->engine(); }
+Engine& Component::engine() const {
+    return node_->engine();
+}
 
 Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
@@ -31,7 +33,8 @@ void Node::SetParent(Node& newParent) {
 std::shared_ptr<Node> Node::Detach() {
     if (!parent_) return shared_from_this();
     auto& sib = parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [this](const auto& c) { return c.get() == this; });
+    auto it =
+        std::find_if(sib.begin(), sib.end(), [this](const auto& c) { return c.get() == this; });
     std::shared_ptr<Node> self = *it;
     sib.erase(it);
     parent_ = nullptr;
@@ -86,7 +89,9 @@ Vec3 Node::TransformPoint(Vec3 local) const {
     return p;
 }
 
-Vec3 Node::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Node::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 Quat Node::rotation() const {
     Quat q = localRotation;
@@ -117,10 +122,10 @@ Rect Node::ScreenRect() const {
     return {x, y, size.x, size.y};
 }
 
-void Node::Attach(std::shared_ptr<Component> c) {
+void Node::Attach(std::shared_ptr<Component> c, bool frameCalls) {
     c->node_ = this;
     components_.push_back(c);
-    engine_->Register(c.get());
+    if (frameCalls) engine_->Register(c.get());
     c->Awake();
 }
 

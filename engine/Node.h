@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -16,7 +17,7 @@ class Engine;
 // A scene object: a transform, children and components. Nodes are created through the engine
 // (Engine::CreateNode, Resources::Instantiate) and owned by their parent.
 class Node : public std::enable_shared_from_this<Node> {
-public:
+  public:
     Node(Engine& engine, std::string name);
     ~Node();
     Node(const Node&) = delete;
@@ -65,7 +66,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto c = std::shared_ptr<T>(new T(std::forward<Args>(args)...));
         T& ref = *c;
-        Attach(c);
+        Attach(c, HasFrameCalls<T>());
         return ref;
     }
     template <class T>
@@ -94,9 +95,30 @@ public:
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
-    void Attach(std::shared_ptr<Component> c);
+    // Whether T overrides any call the engine makes every frame (or on pause). Components that
+    // do not (shapes, texts, images) stay out of the frame walk, which keeps it short. An
+    // override that is not public cannot be named here, which also counts as an override.
+    template <class T>
+    static constexpr bool HasFrameCalls() {
+        return OverridesStart<T>() || OverridesUpdate<T>() || OverridesLateUpdate<T>() ||
+               OverridesPause<T>();
+    }
+#define IDLERPG_OVERRIDES(Fn, Name, Sig)                                      \
+    template <class T>                                                        \
+    static constexpr bool Name() {                                            \
+        if constexpr (requires { &T::Fn; })                                   \
+            return !std::is_same_v<decltype(&T::Fn), void(Component::*) Sig>; \
+        else                                                                  \
+            return true;                                                      \
+    }
+    IDLERPG_OVERRIDES(Start, OverridesStart, ())
+    IDLERPG_OVERRIDES(Update, OverridesUpdate, (float))
+    IDLERPG_OVERRIDES(LateUpdate, OverridesLateUpdate, ())
+    IDLERPG_OVERRIDES(OnApplicationPause, OverridesPause, (bool))
+#undef IDLERPG_OVERRIDES
+    void Attach(std::shared_ptr<Component> c, bool frameCalls);
     std::shared_ptr<Node> Detach();
 
     Engine* engine_;

@@ -56,7 +56,8 @@ LayoutNode FromJson(const json& j) {
     n.name = j.at("name").get<std::string>();
     if (j.contains("rect")) {
         const auto& r = j.at("rect");
-        if (!r.is_array() || r.size() != 4) throw std::runtime_error(n.name + ": rect needs 4 numbers");
+        if (!r.is_array() || r.size() != 4)
+            throw std::runtime_error(n.name + ": rect needs 4 numbers");
         n.rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
     }
     n.active = j.value("active", true);
@@ -135,6 +136,25 @@ std::vector<std::string> Resources::LoadLayouts(const std::string& dir) {
 const LayoutNode* Resources::Layout(std::string_view panel) const {
     auto it = layouts_.find(panel);
     return it == layouts_.end() ? nullptr : &it->second;
+}
+
+namespace {
+const LayoutNode* FindLayoutNode(const LayoutNode& n, std::string_view name) {
+    if (n.name == name) return &n;
+    for (const auto& c : n.children)
+        if (const LayoutNode* f = FindLayoutNode(c, name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+Node* Resources::InstantiateLayoutNode(std::string_view panel, std::string_view nodeName,
+                                       Node& parent) {
+    const LayoutNode* root = Layout(panel);
+    const LayoutNode* d = root ? FindLayoutNode(*root, nodeName) : nullptr;
+    if (!d) return nullptr;
+    LayoutNode plain = *d;
+    plain.component.clear();
+    return parent.AddChild(Build(plain, false));
 }
 
 void Resources::RegisterComponent(std::string className, ComponentMaker maker) {

@@ -51,7 +51,7 @@ struct LayoutNode {
 
 // Resources found by path: "Panel/…", "Model/…", "Textures/…", "Effects/…".
 class Resources {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<Node>(Engine&)>;
     using ComponentMaker = std::function<Component&(Node&)>;
 
@@ -68,6 +68,9 @@ public:
     // errors met (one per bad file); good files are registered regardless.
     std::vector<std::string> LoadLayouts(const std::string& dir);
     const LayoutNode* Layout(std::string_view panel) const;
+    // A fresh copy of the node of that name inside a panel's layout (widgets, children, no
+    // class), under parent; null when there is no such node.
+    Node* InstantiateLayoutNode(std::string_view panel, std::string_view nodeName, Node& parent);
     // Parses one layout; throws std::runtime_error naming what is wrong.
     static LayoutNode ParseLayout(const std::string& jsonText);
 
@@ -79,7 +82,7 @@ public:
     void RegisterTexture(std::string path) { textures_.emplace(std::move(path), true); }
     bool HasTexture(std::string_view path) const { return textures_.find(path) != textures_.end(); }
 
-private:
+  private:
     std::shared_ptr<Node> Build(const LayoutNode& desc, bool root);
 
     Engine& engine_;

@@ -2,4 +2,6 @@
 
 #include "core/Game.h"
 
-GameAdManager& GameAdManager::Instance() { return Game::Current().Get<GameAdManager>(); }
+GameAdManager& GameAdManager::Instance() {
+    return Game::Current().Get<GameAdManager>();
+}

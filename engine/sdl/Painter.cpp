@@ -178,6 +178,7 @@ void Painter::Draw(Engine& engine) {
     stats_ = {};
     time_ = engine.clock().realtimeExact();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
     DrawGround(view);
     DrawShapes(engine, view, true);
@@ -219,8 +220,7 @@ Painter::View Painter::MainView(Engine& engine) const {
     return v;
 }
 
-void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
-                         std::vector<Tri>& out) const {
+int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) const {
     Vec3 clipped[16];
     int m = 0;
     for (int i = 0; i < n && m < 15; ++i) {
@@ -232,21 +232,27 @@ void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color col
             clipped[m++] = a + (b - a) * t;
         }
     }
-    if (m < 3) return;
-    SDL_FPoint s[24];
+    if (m < 3) return 0;
     for (int i = 0; i < m; ++i)
         s[i] = {kW / 2.f + clipped[i].x * view.focal / clipped[i].z,
                 kH / 2.f - clipped[i].y * view.focal / clipped[i].z};
     // Points near the camera project far off screen; SDL's rasteriser works in fixed point,
     // so the polygon is cut to a band around the screen first (exact: edges stay straight).
     m = ClipToGuardBand(s, m);
-    if (m < 3) return;
+    if (m < 3) return 0;
     float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
     for (int i = 0; i < m; ++i) {
         minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
         miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
     }
-    if (maxx < 0 || minx > kW || maxy < 0 || miny > kH) return;
+    if (maxx < 0 || minx > kW || maxy < 0 || miny > kH) return 0;
+    return m;
+}
+
+void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
+                         std::vector<Tri>& out) const {
+    SDL_FPoint s[24];
+    const int m = Project(view, pts, n, s);
     for (int i = 1; i + 1 < m; ++i) {
         Tri t;
         t.v[0] = {s[0], color, {0, 0}};
@@ -255,6 +261,40 @@ void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color col
         t.depth = depth;
         t.translucent = color.a < 255;
         out.push_back(t);
+    }
+}
+
+void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color) {
+    // The floor covers most of the screen: SDL's triangle fill tests every pixel of each
+    // triangle's bounding box, so floor polygons (convex, opaque) are filled by spans here.
+    if (color.a < 255) {
+        AddPolygon(view, pts, n, color, 0, tris_);
+        return;
+    }
+    SDL_FPoint s[24];
+    const int m = Project(view, pts, n, s);
+    if (m < 3) return;
+    float miny = 1e9f, maxy = -1e9f;
+    for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+    const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
+    const int y1 = std::min(kH, static_cast<int>(std::ceil(maxy - 0.5f)));
+    const Uint32 px =
+        static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const float sy = y + 0.5f;
+        float xl = 1e9f, xr = -1e9f;
+        for (int i = 0; i < m; ++i) {
+            const SDL_FPoint a = s[i], b = s[(i + 1) % m];
+            if ((a.y <= sy) == (b.y <= sy)) continue;
+            const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
+            xl = std::min(xl, x), xr = std::max(xr, x);
+        }
+        const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+        const int x1 = std::min(kW, static_cast<int>(std::ceil(xr - 0.5f)));
+        if (x1 <= x0) continue;
+        auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
+        std::fill(row + x0, row + x1, px);
     }
 }
 
@@ -310,9 +350,12 @@ void Painter::DrawGround(const View& view) {
             c = GroundColour(kGroundLight,
                              GroundLight(std::hypot(hit.x - focus.x, hit.z - focus.z)), t);
         }
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-        const SDL_Rect r{0, y, kW, kBand};
-        SDL_RenderFillRect(renderer_, &r);
+        const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        for (int row = y; row < std::min(kH, y + kBand); ++row) {
+            auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                                row * surface_->pitch);
+            std::fill(p, p + kW, px);
+        }
     }
     // Dark and stone tiles on top, snapped to the grid so they do not swim.
     constexpr float kTile = 2.0f;
@@ -469,7 +512,12 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
             const float depth =
                 groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
                             : vm.z;
-            AddPolygon(view, pts, m, Lit(s.color, normal, depth), vm.z, tris_);
+            SDL_Color c = Lit(s.color, normal, depth);
+            if (groundLayer) {
+                FillFlat(view, pts, m, Lerp(c, kFog, 0.22f));  // the floor stays behind the actors
+                continue;
+            }
+            AddPolygon(view, pts, m, c, vm.z, tris_);
         }
     }
     if (!groundLayer)
@@ -480,9 +528,10 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
 
 // ---- the panels ----
 
-SDL_Texture* Painter::Picture(const std::string& path, int w, int h) {
+SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint) {
     if (w <= 0 || h <= 0) return nullptr;
-    const std::string key = path + "|" + std::to_string(w) + "x" + std::to_string(h);
+    const std::string key = path + "|" + std::to_string(w) + "x" + std::to_string(h) + "|" +
+                            std::to_string(tint.r << 24 | tint.g << 16 | tint.b << 8 | tint.a);
     if (auto it = sized_.find(key); it != sized_.end()) {
         it->second.used = true;
         return it->second.texture;
@@ -505,6 +554,19 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h) {
                 SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
                 if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0)
                     SDL_SoftStretchLinear(pic.surface, &sr, out, &dr);
+            }
+        // The tint goes into the pixels: SDL's blit with colour or alpha modulation is several
+        // times slower than a plain blended copy.
+        if (!(tint == Color{255, 255, 255, 255}))
+            for (int y = 0; y < h; ++y) {
+                auto* row =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+                for (int x = 0; x < w; ++x) {
+                    const Uint32 p = row[x];
+                    const Uint32 a = (p >> 24) * tint.a / 255, r = (p >> 16 & 255) * tint.r / 255;
+                    const Uint32 g = (p >> 8 & 255) * tint.g / 255, b = (p & 255) * tint.b / 255;
+                    row[x] = a << 24 | r << 16 | g << 8 | b;
+                }
             }
         tex = SDL_CreateTextureFromSurface(renderer_, out);
         SDL_FreeSurface(out);
@@ -556,7 +618,7 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
-    SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h);
+    SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h, c);
     if (!tex && c.a < 255) {
         SDL_Rect box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
         if (clipped) SDL_IntersectRect(&box, &clip, &box);
@@ -566,8 +628,6 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &r);
     } else {
-        SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(tex, c.a);
         const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            w, h};
         SDL_RenderCopy(renderer_, tex, nullptr, &dst);
@@ -582,12 +642,6 @@ void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r,
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);
     SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
-    // A soft drop shadow keeps text readable over the battle.
-    SDL_FRect shadow{dst.x + 1, dst.y + 2, dst.w, dst.h};
-    SDL_SetTextureColorMod(b.texture, 0, 0, 0);
-    SDL_SetTextureAlphaMod(b.texture, static_cast<Uint8>(color.a * 0.55f));
-    SDL_RenderCopyF(renderer_, b.texture, nullptr, &shadow);
-    SDL_SetTextureColorMod(b.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(b.texture, color.a);
     SDL_RenderCopyF(renderer_, b.texture, nullptr, &dst);
     ++stats_.texts;

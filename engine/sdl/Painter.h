@@ -64,6 +64,11 @@ class Painter {
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
                     std::vector<Tri>& out) const;
     void Flush(std::vector<Tri>& tris);
+    // The polygon on screen (cut at the near plane and to a band around the screen): its
+    // point count, 0 when nothing of it shows.
+    int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
+    // An opaque convex floor polygon, filled by spans straight into the surface.
+    void FillFlat(const View& view, const Vec3* viewPts, int n, SDL_Color color);
 
     void DrawNode(Engine& engine, Node& node, Vec2 offset);
     void ShadeRect(SDL_Rect box, Color c);
@@ -71,7 +76,7 @@ class Painter {
     void DrawText(const Text& text, SDL_FRect r);
     void DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align);
     // The picture at exactly w×h pixels (nine-slice applied), made once per size.
-    SDL_Texture* Picture(const std::string& path, int w, int h);
+    SDL_Texture* Picture(const std::string& path, int w, int h, Color tint);
 
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -217,7 +217,22 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
             i = j;
         }
     }
-    return out;
+    // A soft drop shadow baked in, so the block reads over the battle at one copy a frame.
+    SDL_Surface* shadowed =
+        SDL_CreateRGBSurfaceWithFormat(0, out->w + 1, out->h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shadowed) return out;
+    SDL_FillRect(shadowed, nullptr, 0);
+    SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(out, 0, 0, 0);
+    SDL_SetSurfaceAlphaMod(out, 150);
+    SDL_Rect at{1, 2, out->w, out->h};
+    SDL_BlitSurface(out, nullptr, shadowed, &at);
+    SDL_SetSurfaceColorMod(out, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(out, 255);
+    at = {0, 0, out->w, out->h};
+    SDL_BlitSurface(out, nullptr, shadowed, &at);
+    SDL_FreeSurface(out);
+    return shadowed;
 }
 
 TextRenderer::Block TextRenderer::Get(SDL_Renderer* renderer, const std::string& text, int size,

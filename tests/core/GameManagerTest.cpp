@@ -28,11 +28,13 @@ struct FakeHero : HeroActor {
 };
 
 class Manager : public ::testing::Test {
-protected:
-    Manager() : t(TestGame::Setup{.boot = false}) {
+  protected:
+    // Booted first, so these stand-ins replace the real actors, models and panels.
+    Manager() {
         auto& res = t.engine().resources();
         for (const char* m : {"Model/player", "Model/model"})
-            res.Register(m, [m](engine::Engine& e) { return std::make_shared<engine::Node>(e, m); });
+            res.Register(m,
+                         [m](engine::Engine& e) { return std::make_shared<engine::Node>(e, m); });
         for (const char* p : {"Panel/ResultView", "Panel/BottomUI", "Panel/MainUI"})
             res.Register(p, [p](engine::Engine& e) {
                 auto n = std::make_shared<engine::Node>(e, p);
@@ -42,14 +44,16 @@ protected:
             });
         auto& s = t.game().seams();
         s.addPlayer = [](engine::Node& n) -> HeroActor* { return &n.AddComponent<FakeHero>(); };
-        s.addMonster = [](engine::Node& n) -> SceneActor* { return &n.AddComponent<FakeMonster>(); };
+        s.addMonster = [](engine::Node& n) -> SceneActor* {
+            return &n.AddComponent<FakeMonster>();
+        };
         s.monsterModelName = [](SceneType) { return std::string("model"); };
         s.openResult = [this](SceneType) { ++results; };
         s.healHero = [this] { ++heals; };
         s.fillHealthBars = [this] { ++bars; };
         s.showTips = [this](const std::string& tip) { tips.push_back(tip); };
         s.openOffLineExpView = [this] { ++offline; };
-        t.game().Boot();
+        t.prefs().SetInt("story", 1);  // a later start: play begins without the story
     }
     void Play() {
         gm().EnterGame();
@@ -132,7 +136,8 @@ TEST_F(Manager, ChallengeWinRaisesChapterByOneAndReturnsSameFrame) {
     EXPECT_EQ(GameModel::Instance().layer, 2);
     EXPECT_EQ(t.prefs().GetInt("layer"), 2);
     EXPECT_EQ(SceneModel::Instance().sceneId, SceneType::HangUp);
-    EXPECT_EQ(t.TextOf("AlertView", "tipsTxt"), "恭喜您挑战成功，已进入第<color=#00FF00>2章</color>");
+    EXPECT_EQ(t.TextOf("AlertView", "tipsTxt"),
+              "恭喜您挑战成功，已进入第<color=#00FF00>2章</color>");
     EXPECT_TRUE(t.IsShown("AlertView", "okBtn"));
 }
 

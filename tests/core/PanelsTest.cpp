@@ -102,6 +102,8 @@ TEST_F(Panels, QuestionCloseButtonSkipsCallback) {
 }
 
 TEST_F(Panels, TapGoesToTopPanelAndBackdropBlocksBelow) {
+    t.Step();
+    gm.CloseView("CreateView");  // the start screen opens on the first frame
     int ran = 0;
     gm.OpenView<AlertView>("AlertView")->ShowTxt("问", [&] { ++ran; }, false);
     gm.OpenView("DescView");  // its backdrop covers the alert

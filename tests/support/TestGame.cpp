@@ -17,13 +17,15 @@ TestGame::TestGame(Setup setup) {
     deviceClock_ = clock.get();
     s.backend = std::make_unique<engine::NullBackend>();
     s.prefs = std::move(prefs);
-    s.http = std::make_unique<engine::OfflineHttp>();
+    s.http = setup.http ? std::move(setup.http) : std::make_unique<engine::OfflineHttp>();
+    if (setup.httpWaitSeconds > 0) pacer_.emplace(setup.httpWaitSeconds);
     s.platform = std::move(platform);
     s.audio = std::move(audio);
     s.deviceClock = std::move(clock);
     s.seed = setup.seed;
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
+    if (setup.configure) setup.configure(config);
     game_ = std::make_unique<Game>(std::move(s), std::move(config));
     if (setup.boot) game_->Boot();
 }
@@ -31,6 +33,12 @@ TestGame::TestGame(Setup setup) {
 void TestGame::StepSeconds(float seconds, float deltaTime) {
     const int frames = static_cast<int>(seconds / deltaTime + 0.5f);
     for (int i = 0; i < frames; ++i) Step(deltaTime);
+}
+
+void TestGame::EnterPlay() {
+    prefs().SetInt("story", 1);
+    game_->manager().EnterGame();
+    Step();
 }
 
 engine::Node* TestGame::Widget(const std::string& panel, const std::string& widget) {

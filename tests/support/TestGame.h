@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Game.h"
@@ -8,10 +10,13 @@
 // A fresh game context for one test: null backend, in-memory store, stepped clocks, a seeded
 // random generator. Tests step frames and work the panels as a player would.
 class TestGame {
-public:
+  public:
     struct Setup {
         std::uint64_t seed = 12345;
         bool boot = true;
+        std::function<void(GameConfig&)> configure;  // adjusts the config before the context
+        std::unique_ptr<engine::Http> http;          // null: offline
+        double httpWaitSeconds = 0;  // > 0: Step holds game time for requests in flight
     };
     TestGame() : TestGame(Setup{}) {}
     explicit TestGame(Setup setup);
@@ -23,9 +28,15 @@ public:
     engine::NullAudio& audio() { return *audio_; }
     engine::FixedDeviceClock& deviceClock() { return *deviceClock_; }
 
-    void Step(float deltaTime = 1.0f / 60.0f) { game_->Frame(deltaTime); }
+    void Step(float deltaTime = 1.0f / 60.0f) {
+        if (pacer_) pacer_->BeforeFrame(engine().http());
+        game_->Frame(deltaTime);
+    }
     // Steps whole frames of deltaTime until that much time has gone by.
     void StepSeconds(float seconds, float deltaTime = 1.0f / 60.0f);
+
+    // Into play as on a later start (the story already seen), past the first frame.
+    void EnterPlay();
 
     // A widget of an open panel, by the panel's name and the widget's name (or path).
     engine::Node* Widget(const std::string& panel, const std::string& widget);
@@ -38,10 +49,11 @@ public:
     std::string TextOf(const std::string& panel, const std::string& widget);
     bool IsShown(const std::string& panel, const std::string& widget);
 
-private:
+  private:
     engine::MemoryPrefs* prefs_;
     engine::NullPlatform* platform_;
     engine::NullAudio* audio_;
     engine::FixedDeviceClock* deviceClock_;
+    std::optional<engine::HttpPacer> pacer_;
     std::unique_ptr<Game> game_;
 };

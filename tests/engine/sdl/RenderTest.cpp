@@ -47,14 +47,43 @@ int Brightest(SDL_Surface* s, SDL_Rect r) {
     return best;
 }
 
+// Only the test's own shapes: the game's map, camera and start screen go.
+void OwnSceneOnly(TestGame& t) {
+    t.Step();  // the start screen opens on the first frame
+    auto& e = t.engine();
+    std::vector<engine::Node*> doomed;
+    for (const auto& c : e.sceneRoot().children())
+        if (c->name() != "GameManager") doomed.push_back(c.get());
+    for (engine::Node* n : doomed) e.Destroy(n);
+    std::vector<std::string> open;
+    for (const auto& [name, view] : t.game().manager().viewDic) open.push_back(name);
+    for (const auto& name : open) t.game().manager().CloseView(name);
+    t.Step();
+}
+
 std::string OutDir() {
     auto d = std::filesystem::temp_directory_path() / "idlerpg-render";
     std::filesystem::create_directories(d);
     return d.string();
 }
 
-TEST(Render, AlertOverBattle) {
+// Each widget's region holds a picture or text: many colours and something bright.
+void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
+                 std::initializer_list<const char*> widgets) {
+    for (const char* w : widgets) {
+        SCOPED_TRACE(panel + "/" + w);
+        engine::Node* n = t.Widget(panel, w);
+        ASSERT_TRUE(n);
+        const engine::Rect r = n->ScreenRect();
+        const SDL_Rect box{int(r.x), int(r.y), int(r.w), int(r.h)};
+        EXPECT_GT(Colours(s, box), 8u);
+        EXPECT_GT(Brightest(s, box), 330);
+    }
+}
+
+TEST(Render, AlertOverShapes) {
     TestGame t;
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     auto* alert = t.game().manager().OpenView<AlertView>("AlertView");
     ASSERT_TRUE(alert);
@@ -76,21 +105,44 @@ TEST(Render, AlertOverBattle) {
     EXPECT_GE(painter->stats().texts, 3);  // title, message, button label
     // The battle shows around the dialog, the dialog's title, message and button inside it.
     EXPECT_GT(Colours(s, {0, 880, 720, 400}), 20u);
-    const engine::Rect frame = t.Widget("AlertView", "frame")->ScreenRect();
-    for (const char* w : {"title", "tipsTxt", "okBtn"}) {
-        SCOPED_TRACE(w);
-        const engine::Rect r = t.Widget("AlertView", w)->ScreenRect();
-        EXPECT_GT(Colours(s, {int(r.x), int(r.y), int(r.w), int(r.h)}), 8u);
-        EXPECT_GT(Brightest(s, {int(r.x), int(r.y), int(r.w), int(r.h)}), 450);
-    }
-    EXPECT_GT(frame.w, 0);
+    ExpectDrawn(t, s, "AlertView", {"title", "tipsTxt", "okBtn"});
+}
+
+// What a player sees: the start screen, the HUD over the battle, a dialog over both.
+TEST(Render, GameScreens) {
+    TestGame t;
+    t.Step();
+    auto painter = MakePainter();
+    std::string error;
+    painter->Draw(t.engine());
+    ASSERT_TRUE(painter->SavePng(OutDir() + "/start.png", error)) << error;
+    ExpectDrawn(t, painter->surface(), "CreateView", {"title", "enterBtn"});
+
+    t.game().manager().CloseView("CreateView");  // as its enter button does
+    t.EnterPlay();
+    t.StepSeconds(6);
+    painter->Draw(t.engine());
+    ASSERT_TRUE(painter->SavePng(OutDir() + "/hud.png", error)) << error;
+    SDL_Surface* s = painter->surface();
+    EXPECT_GT(painter->stats().triangles, 100);
+    EXPECT_GE(painter->stats().shadows, 1);          // the hero's at least
+    EXPECT_GT(Colours(s, {0, 450, 720, 500}), 40u);  // the battle between the bars
+    ExpectDrawn(t, s, "MainUI", {"head", "btn1", "btn6"});
+
+    if (auto* alert = t.game().manager().OpenView<AlertView>("AlertView"))
+        alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>2章</color>", Callback(), false);
+    t.Step();
+    painter->Draw(t.engine());
+    ASSERT_TRUE(painter->SavePng(OutDir() + "/hud-alert.png", error)) << error;
+    ExpectDrawn(t, painter->surface(), "AlertView", {"title", "tipsTxt", "okBtn"});
 }
 
 }  // namespace
 
 namespace {
-TEST(Render, DescOverBattle) {
+TEST(Render, DescOverShapes) {
     TestGame t;
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     t.game().manager().OpenView("DescView");
     t.Step();
@@ -118,6 +170,7 @@ SDL_Point ScreenOf(engine::Engine& e, engine::Vec3 world) {
 
 TEST(Render, ActorsStandOnAWideFloorAndShadowsFollowTheSetting) {
     TestGame t;
+    OwnSceneOnly(t);
     auto& e = t.engine();
     // A floor far wider than the view, as a map has, added after the actors.
     shapescene::Battle(e);

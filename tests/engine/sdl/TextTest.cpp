@@ -126,12 +126,14 @@ TEST(TextLayout, WrapsWithinWidthBreaksLinesAndCaches) {
     const auto wrapped = text.Get(r, longText, 28, white, 300, 0, true);
     const auto twoLines = text.Get(r, "英雄\n英雄", 28, white, 400, 1, true);
     ASSERT_TRUE(one.texture && wrapped.texture && twoLines.texture);
-    EXPECT_LE(wrapped.w, 302);
-    EXPECT_GE(wrapped.h, 3 * one.h);
-    EXPECT_EQ(twoLines.h, 2 * one.h);
+    // Blocks carry their drop shadow: 1 pixel wider, 2 taller.
+    const int line = one.h - 2;
+    EXPECT_LE(wrapped.w, 303);
+    EXPECT_GE(wrapped.h - 2, 3 * line);
+    EXPECT_EQ(twoLines.h - 2, 2 * line);
     // A Latin word is not split across lines.
     const auto words = text.Get(r, "hello wonderful world", 28, white, 150, 0, true);
-    EXPECT_LE(words.w, 152);
+    EXPECT_LE(words.w, 153);
 
     // Unchanged texts are not laid out again; unused ones are dropped after a frame.
     const std::size_t renders = text.renders();

@@ -53,6 +53,7 @@ TEST(SdlWindow, PointerClicksTheTopPanelAndMinimisingPauses) {
     TestGame t;
     auto window = OffscreenWindow();
     ASSERT_TRUE(window);
+    t.EnterPlay();
     t.game().manager().OpenView("DescView");
     t.Step();
     engine::Node* closeBtn = t.Widget("DescView", "closeBtn");

@@ -1,0 +1,18 @@
+#pragma once
+
+class Game;
+
+// In a simulated run, presses what a player must press to get into play: the start screen's
+// enter button, by a tap at its centre, again every few seconds while the screen stays.
+class ScriptedPlayer {
+  public:
+    // After each frame.
+    void Step(Game& game);
+    // Where the run ended, for the summary line.
+    static const char* Where(Game& game);
+
+    static constexpr double kRetrySeconds = 3;
+
+  private:
+    double lastPress_ = -kRetrySeconds;
+};

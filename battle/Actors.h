@@ -1,0 +1,70 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "battle/SceneObj.h"
+#include "battle/SceneType.h"
+#include "core/Timer.h"
+
+class Monster;
+class Pet;
+
+// Kills paid since the context was made; read by the headless summary.
+struct BattleStats {
+    std::int64_t kills = 0;
+};
+
+// The hero: walks to the target, plays the four-attack cycle, is paid for each kill and keeps
+// the pet at its side.
+class Player : public SceneObj, public HeroActor {
+  public:
+    void Awake() override;
+    void Update(float deltaTime) override { Step(deltaTime); }
+    void OnDestroy() override;
+
+    bool HasTarget() const override;
+    void Kill(engine::Handle<SceneActor> monster) override;
+    void PlayAction(const std::string& name) override { SceneObj::PlayAction(name); }
+    void Attack(const std::string& actionName);
+    void ActionEnd(const std::string& actionName) override;
+
+    engine::Handle<Monster> target;
+    engine::Handle<Monster> effectTarget;
+    std::int32_t attackTimes = 0;
+    engine::Handle<Pet> pet;
+
+  private:
+    void Arrive();
+    void Hit();
+    void UpdatePet();
+    void ShowDropExp();
+};
+
+// A monster: stands, strikes back when asked, and is removed by the hero's kill.
+class Monster : public SceneObj {
+  public:
+    static std::string GetModelName(SceneType sceneId);
+    static const std::array<const char*, 5> bossModelName;
+
+    void Awake() override;
+    void Update(float deltaTime) override { Step(deltaTime); }
+    void OnDestroy() override;
+    void ActionEnd(const std::string& actionName) override { PlayAction("idle"); }
+    void AttackPlayer(Player& player);
+
+    float hpMax = 1;
+    float hp = 0;
+    std::shared_ptr<Timer> timer;
+
+  private:
+    void Strike(const engine::Handle<Player>& player);
+};
+
+// The pet that follows the hero.
+class Pet : public SceneObj {
+  public:
+    void Awake() override { SetUp(); }
+    void Update(float deltaTime) override { Step(deltaTime); }
+};

@@ -1,0 +1,141 @@
+#include "battle/FightModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "battle/SceneModel.h"
+#include "core/Game.h"
+#include "hud/BottomUI.h"
+#include "model/GameModel.h"
+
+FightModel& FightModel::Instance() {
+    return Game::Current().Get<FightModel>();
+}
+
+void FightModel::AddList(const std::vector<ProVo>& list) {
+    for (const ProVo& p : list) {
+        switch (p.type) {
+            case 1:
+                hpMax += p.value;
+                break;
+            case 2:
+                attack += p.value;
+                break;
+            case 3:
+                defend += p.value;
+                break;
+            case 4:
+                crit += p.value;
+                break;
+            case 5:
+                hit += p.value;
+                break;
+            case 6:
+                dodge += p.value;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void FightModel::CalculateFight() {
+    auto& seams = Game::Current().seams();
+    if (seams.checkTitles) seams.checkTitles(true);
+    const float old = fight;
+    auto& model = GameModel::Instance();
+    const float L = static_cast<float>(model.lev);
+    hpMax = base_hp * L;
+    attack = base_attack * L;
+    defend = base_defend * L;
+    crit = base_crit * L;
+    hit = base_hit * L;
+    dodge = base_dodge * L;
+    for (const auto& piece : model.equipList) {
+        AddList(piece->GetProList(0, false));
+        if (piece->washProList) AddList(*piece->washProList);
+    }
+    if (seams.titlePros) AddList(seams.titlePros());
+    if (seams.petPros) AddList(seams.petPros(0));
+    float sum = hpMax * fight_hp;
+    sum = sum + attack * fight_attack;
+    sum = sum + defend * fight_defend;
+    sum = sum + crit * fight_crit;
+    sum = sum + hit * fight_hit;
+    sum = sum + dodge * fight_dodge;
+    fight = std::floor(sum) * fightCal;
+    if (old > 0 && old != fight)
+        if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowFight(fight - old);
+}
+
+float FightModel::GetProFight(const std::vector<ProVo>& list) const {
+    float sum = 0;
+    for (const ProVo& p : list) {
+        switch (p.type) {
+            case 1:
+                sum += p.value * fight_hp;
+                break;
+            case 2:
+                sum += p.value * fight_attack;
+                break;
+            case 3:
+                sum += p.value * fight_defend;
+                break;
+            case 4:
+                sum += p.value * fight_crit;
+                break;
+            case 5:
+                sum += p.value * fight_hit;
+                break;
+            case 6:
+                sum += p.value * fight_dodge;
+                break;
+            default:
+                break;
+        }
+    }
+    return sum * fightCal;
+}
+
+float FightModel::GetLayerFight(int next) const {
+    // In 32 bits as the game does; chapters past 42948 wrap round instead of failing.
+    const auto chapter = static_cast<std::uint32_t>(GameModel::Instance().layer + next);
+    return static_cast<float>(static_cast<std::int32_t>(chapter * 50000u));
+}
+
+float FightModel::Share(int next) const {
+    return GetLayerFight(next) / (fightCal * static_cast<float>(proNumber));
+}
+
+float FightModel::GetMonsterHp() const {
+    const float S = Share(1);
+    auto& scene = SceneModel::Instance();
+    if (scene.sceneId == SceneType::Chall) return S / fight_hp * 2.0f;
+    if (scene.IsBoss()) return S * 20.0f;
+    return S;
+}
+
+float FightModel::GetMonsterAttack() const {
+    const SceneType id = SceneModel::Instance().sceneId;
+    if (id == SceneType::Chall) return Share(1) * 0.5f * 3.0f * 1.3f * 0.5f;
+    if (id == SceneType::Boss) {
+        const float S0 = Share(0);
+        return std::max(1.0f, (S0 * 0.5f + defend / -10.0f) * 3.0f * 1.3f * 0.5f);
+    }
+    return 1;
+}
+
+float FightModel::Factor(float rating, float weight) const {
+    if (SceneModel::Instance().sceneId == SceneType::Chall) return 1;
+    const float ref = Share(1) / weight;
+    return (rating - ref) / ref / 100.0f + 1.0f;
+}
+
+bool FightModel::GetPlayerCrit() const {
+    return IsCrit(CritFactor(), Game::Current().engine().random().Range(0, 100));
+}
+
+bool FightModel::GetPlayerDodge() const {
+    return IsDodge(DodgeFactor(), Game::Current().engine().random().Range(0, 100));
+}

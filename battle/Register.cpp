@@ -1,0 +1,49 @@
+#include "battle/Register.h"
+
+#include "battle/Actors.h"
+#include "battle/FightModel.h"
+#include "battle/PlayerTitle.h"
+#include "battle/SceneModel.h"
+#include "core/Game.h"
+#include "engine/Engine.h"
+#include "engine/FollowCamera.h"
+#include "engine/ModelLoader.h"
+#include "engine/Shape.h"
+
+namespace {
+
+// The one battle map and the camera that looks down at the hero from behind and above.
+void SetUpScene(engine::Engine& e) {
+    e.resources().Instantiate("Model/map", nullptr);
+    engine::Node& cam = e.CreateNode("MainCamera");
+    cam.AddComponent<engine::Camera>().fieldOfView = 60;
+    auto& follow = cam.AddComponent<engine::FollowCamera>();
+    cam.localRotation = engine::Quat::Euler({45, 180, 0});
+    const auto [x, z] = SceneModel::Instance().GetBornPos();
+    cam.localPosition = engine::Vec3{x, 0, z} + follow.offset;
+}
+
+}  // namespace
+
+void RegisterBattle(Game& game) {
+    auto& e = game.engine();
+    for (const auto& err : engine::LoadModels(e.resources(), game.config().assetsDir + "/models"))
+        e.log().Error("model: " + err);
+    SetUpScene(e);
+
+    auto& s = game.seams();
+    s.calculateFight = [] { FightModel::Instance().CalculateFight(); };
+    s.healHero = [] {
+        auto& f = FightModel::Instance();
+        f.hp = f.hpMax;
+    };
+    s.addPlayer = [](engine::Node& model) -> HeroActor* {
+        Player& hero = model.AddComponent<Player>();
+        if (engine::Node* title = model.Find("title")) title->AddComponent<PlayerTitle>();
+        return &hero;
+    };
+    s.addMonster = [](engine::Node& model) -> SceneActor* {
+        return &model.AddComponent<Monster>();
+    };
+    s.monsterModelName = [](SceneType id) { return Monster::GetModelName(id); };
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Http.h"
+
+namespace engine {
+
+// The HTTP seam over libcurl's multi interface: Send starts a transfer, Poll (once a frame)
+// moves them on without blocking and hands finished ones to their callbacks. TLS certificates
+// and host names are always verified; answers longer than maxBody fail.
+class CurlHttp final : public Http {
+  public:
+    struct Options {
+        std::size_t maxBody = 64 * 1024;
+        std::string caFile;  // extra trust anchors (tests); empty: the system's
+    };
+    CurlHttp() : CurlHttp(Options{}) {}
+    explicit CurlHttp(Options options);
+    ~CurlHttp() override;
+    CurlHttp(const CurlHttp&) = delete;
+    CurlHttp& operator=(const CurlHttp&) = delete;
+
+    HttpCall Send(HttpRequest request, HttpCallback onDone) override;
+    void Poll() override;
+    std::size_t InFlight() const override;
+    bool Wait(double maxSeconds) override;
+
+    struct Transfer;
+
+  private:
+    // Moves transfers on, drops abandoned ones and collects the finished.
+    void Pump();
+    void Drop(Transfer& t);
+
+    Options options_;
+    void* multi_;
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+#include "hud/BottomUI.h"
+
+#include "core/AlertView.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Projection.h"
+#include "engine/Shape.h"
+#include "engine/Widgets.h"
+#include "hud/HudStatics.h"
+#include "model/GameModel.h"
+#include "model/ProVo.h"
+
+BottomUI* BottomUI::Instance() {
+    if (!Game::HasCurrent()) return nullptr;
+    return Game::Current().Get<HudStatics>().bottomUI.get();
+}
+
+std::string& BottomUI::delaySystemTips() {
+    return Game::Current().Get<HudStatics>().delaySystemTips;
+}
+
+void BottomUI::Awake() {
+    BaseView::Awake();
+    titleImage = BindNode("titleImage");
+    hpTxt1 = BindNode("hpTxt1");
+    hpTxt2 = BindNode("hpTxt2");
+    tipsItem = BindNode("tipsItem");
+    tipsItem2 = BindNode("tipsItem2");
+    fightTxt = Bind<engine::Text>("fightTxt");
+    Game::Current().Get<HudStatics>().bottomUI = handle<BottomUI>();
+    for (engine::Node* n : {hpTxt1, hpTxt2, tipsItem, tipsItem2})
+        if (n) n->SetActive(false);
+    if (fightTxt) fightTxt->node().SetActive(false);
+    if (engine::Camera* cam = engine::FindMainCamera(engine())) mainCamera_ = cam->node().handle();
+    UpdateTitle(GameModel::Instance().titleId);
+}
+
+void BottomUI::OnDestroy() {
+    auto& statics = Game::Current().Get<HudStatics>();
+    if (statics.bottomUI.get() == this) statics.bottomUI.reset();
+}
+
+void BottomUI::Update(float) {
+    UpdateTitle(GameModel::Instance().titleId);
+}
+
+void BottomUI::UpdateTitle(int id) {
+    if (id == titleId) return;
+    titleId = id;
+    if (!titleImage) return;
+    titleImage->SetActive(id != 0);
+    if (id == 0) return;
+    if (auto& s = Game::Current().seams(); s.titleSprite)
+        if (auto* im = titleImage->GetComponent<engine::Image>()) im->sprite = s.titleSprite(id);
+}
+
+engine::Node* BottomUI::Take(Pool& pool, engine::Node* tmpl) {
+    while (!pool.empty()) {
+        engine::Node* n = pool.front().get();
+        pool.erase(pool.begin());
+        if (n) return n;
+    }
+    if (!tmpl || !tmpl->parent()) return nullptr;
+    return engine().resources().InstantiateLayoutNode("BottomUI", tmpl->name(), *tmpl->parent());
+}
+
+engine::Vec3 BottomUI::WorldToLocal(engine::Vec3 world, const engine::Node& space) const {
+    engine::Node* camNode = mainCamera_.get();
+    auto* cam = camNode ? camNode->GetComponent<engine::Camera>() : nullptr;
+    if (!cam) return {};
+    const engine::Vec3 screen = engine::WorldToScreenPoint(
+        *cam, world, {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight});
+    // The UI camera draws panels one screen pixel to one UI pixel from the top-left corner.
+    const engine::Rect r = space.ScreenRect();
+    return {screen.x - r.x, screen.y - r.y, 0};
+}
+
+void BottomUI::FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool) {
+    const engine::Vec3 local = WorldToLocal(pos, *go.parent());
+    go.localPosition = {local.x, local.y, 0};
+    go.SetActive(true);
+    engine::Handle<engine::Node> h = go.handle();
+    auto& tweens = engine().tweens();
+    tweens.MoveLocal(go, go.localPosition + engine::Vec3{0, -100, 0}, 0.5f, [h, &pool, &tweens] {
+        engine::Node* n = h.get();
+        if (!n) return;
+        tweens.Cancel(n);
+        n->SetActive(false);
+        pool.push_back(h);
+    });
+}
+
+namespace {
+void SetFirstText(engine::Node& n, const std::string& text) {
+    if (auto* t = n.GetComponentInChildren<engine::Text>()) t->text = text;
+}
+}  // namespace
+
+void BottomUI::ShowHpTxt1(engine::Vec3 pos, const std::string& hp) {
+    engine::Node* go = Take(pool_hpTxt1, hpTxt1);
+    if (!go) return;
+    SetFirstText(*go, hp);
+    FlyItem(*go, pos, pool_hpTxt1);
+}
+
+void BottomUI::ShowHpTxt2(engine::Vec3 pos, const std::string& hp) {
+    engine::Node* go = Take(pool_hpTxt2, hpTxt2);
+    if (!go) return;
+    SetFirstText(*go, hp);
+    FlyItem(*go, pos, pool_hpTxt2);
+}
+
+void BottomUI::Rise(engine::Node& go, float by, float seconds, Pool& pool, bool system) {
+    go.localPosition = {0, 0, 0};
+    go.SetActive(true);
+    engine::Handle<engine::Node> h = go.handle();
+    engine::Handle<BottomUI> self = handle<BottomUI>();
+    auto& tweens = engine().tweens();
+    tweens.MoveLocal(go, engine::Vec3{0, -by, 0}, seconds, [h, self, &pool, &tweens, system] {
+        engine::Node* n = h.get();
+        BottomUI* ui = self.get();
+        if (!n || !ui) return;
+        tweens.Cancel(n);
+        n->SetActive(false);
+        pool.push_back(h);
+        if (!system) return;
+        std::string& waiting = delaySystemTips();
+        if (waiting.empty()) return;
+        const std::string next = waiting;
+        waiting.clear();
+        ui->ShowSystemTips(next);
+    });
+}
+
+void BottomUI::ShowTips(const std::string& msg) {
+    engine::Node* go = Take(pool_tipsItem, tipsItem);
+    if (!go) return;
+    SetFirstText(*go, msg);
+    Rise(*go, 150, 1.0f, pool_tipsItem, false);
+}
+
+void BottomUI::ShowSystemTips(const std::string& msg) {
+    engine::Node* go = Take(pool_tipsItem2, tipsItem2);
+    if (!go) return;
+    SetFirstText(*go, msg);
+    Rise(*go, 50, 1.0f, pool_tipsItem2, true);
+}
+
+void BottomUI::ShowAlert(const std::string& str, Callback okFunc, bool hideCloseBtn) {
+    if (auto* alert = GameManager::Instance().OpenView<AlertView>("AlertView"))
+        alert->ShowTxt(str, std::move(okFunc), hideCloseBtn);
+}
+
+void BottomUI::ShowFight(float fight) {
+    if (!fightTxt) return;
+    engine::Node& n = fightTxt->node();
+    auto& tweens = engine().tweens();
+    tweens.Cancel(&n);
+    n.SetActive(true);
+    const bool up = fight > 0;
+    fightTxt->color = up ? engine::Color{255, 255, 0, 255} : engine::Color{255, 0, 0, 255};
+    fightTxt->text = (up ? "战斗力：+" : "战斗力：") + ProVo::ShowValue(fight);
+    n.localPosition = {0, -200, 0};
+    engine::Handle<engine::Node> h = n.handle();
+    tweens.MoveLocal(n, {0, -300, 0}, 0.5f, [h, &tweens] {
+        engine::Node* t = h.get();
+        if (!t) return;
+        tweens.MoveLocal(*t, t->localPosition, 0.3f, [h] {
+            if (engine::Node* u = h.get()) u->SetActive(false);
+        });
+    });
+}

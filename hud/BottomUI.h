@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/BaseView.h"
+#include "core/Callback.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+// The overlay of transient messages: damage numbers over monsters and the hero, tips, the
+// kill-reward line, the fight-power notice, the worn title's picture and the message dialog.
+// Floating texts come from per-kind pools of copies that are never destroyed.
+//
+// Overlay positions are UI pixels with y running down, so a text that rises moves to a smaller
+// y. The templates sit under the node "center" at the middle of the screen, which is the
+// origin of every local position here.
+class BottomUI : public BaseView {
+  public:
+    using Pool = std::vector<engine::Handle<engine::Node>>;
+
+    // The overlay, or null before it is opened.
+    static BottomUI* Instance();
+    static std::string& delaySystemTips();
+
+    void ShowHpTxt1(engine::Vec3 pos, const std::string& hp);
+    void ShowHpTxt2(engine::Vec3 pos, const std::string& hp);
+    void ShowTips(const std::string& msg);
+    void ShowSystemTips(const std::string& msg);
+    void DelayShowSystemTips(const std::string& msg) { delaySystemTips() = msg; }
+    void ShowAlert(const std::string& str, Callback okFunc, bool hideCloseBtn);
+    void ShowFight(float fight);
+
+    // A world point in the overlay's local space, through the main camera and the UI camera.
+    engine::Vec3 WorldToLocal(engine::Vec3 world, const engine::Node& space) const;
+
+    engine::Node* titleImage = nullptr;
+    engine::Node* hpTxt1 = nullptr;
+    engine::Node* hpTxt2 = nullptr;
+    engine::Node* tipsItem = nullptr;
+    engine::Node* tipsItem2 = nullptr;
+    engine::Text* fightTxt = nullptr;
+    Pool pool_hpTxt1, pool_hpTxt2, pool_tipsItem, pool_tipsItem2;
+    std::int32_t titleId = -1;
+
+  protected:
+    void Awake() override;
+    void Update(float deltaTime) override;
+    void OnDestroy() override;
+
+  private:
+    void UpdateTitle(int id);
+    engine::Node* Take(Pool& pool, engine::Node* tmpl);
+    void FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool);
+    void Rise(engine::Node& go, float by, float seconds, Pool& pool, bool system);
+
+    engine::Handle<engine::Node> mainCamera_;
+};

@@ -1,0 +1,169 @@
+#include "sdk/StandInPlatformSdk.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+
+namespace sdk {
+
+// Runs the stand-in's delayed answers from the frame loop, on the main thread.
+class StandInDriver : public engine::Component {
+  public:
+    void Add(double delay, std::function<void()> fn) { pending_.push_back({delay, std::move(fn)}); }
+    void Update(float deltaTime) override {
+        std::vector<std::function<void()>> due;
+        for (auto& p : pending_) {
+            p.left -= deltaTime;
+            if (p.left <= 0) due.push_back(std::move(p.fn));
+        }
+        std::erase_if(pending_, [](const Pending& p) { return !p.fn; });
+        for (auto& fn : due) fn();
+    }
+
+  private:
+    struct Pending {
+        double left;
+        std::function<void()> fn;
+    };
+    std::vector<Pending> pending_;
+};
+
+StandInPlatformSdk::StandInPlatformSdk(engine::Engine& engine, Behaviour b)
+    : behaviour(std::move(b)), engine_(engine) {}
+
+StandInPlatformSdk::~StandInPlatformSdk() {
+    if (engine::Node* d = dialog_.get()) engine_.Destroy(d);
+    if (StandInDriver* drv = driver_.get()) engine_.Destroy(&drv->node());
+}
+
+void StandInPlatformSdk::After(std::function<void()> fn) {
+    if (!driver_) {
+        auto& node = engine_.CreateNode("PlatformSdk");
+        driver_ = node.AddComponent<StandInDriver>().handle<StandInDriver>();
+    }
+    driver_->Add(behaviour.interactive ? 0 : behaviour.delaySeconds, std::move(fn));
+}
+
+void StandInPlatformSdk::Init(const CoreOptions& c, const std::vector<ComplianceOptions>& more) {
+    core = c;
+    complianceOptions = more;
+    ++inits;
+}
+
+void StandInPlatformSdk::SetComplianceCallback(ComplianceCallback callback) {
+    compliance_ = std::move(callback);
+}
+
+void StandInPlatformSdk::Login(const std::vector<std::string>& scopes, LoginDone done) {
+    ++logins;
+    lastScopes = scopes;
+    auto finish = [this, done](const std::string& error) {
+        loggedIn = error.empty();
+        done(error);
+    };
+    if (behaviour.interactive) {
+        ShowDialog("PlatformLoginDialog", "平台账号登录",
+                   {{"登录", [finish] { finish(""); }},
+                    {"取消", [finish] { finish("login cancelled by the player"); }}});
+        return;
+    }
+    After([this, finish] {
+        if (behaviour.login == "ok")
+            finish("");
+        else if (behaviour.login == "cancel")
+            finish("login cancelled by the player");
+        else
+            finish("login service failed");
+    });
+}
+
+void StandInPlatformSdk::CurrentAccount(AccountDone done) {
+    After([this, done] {
+        if (behaviour.account == "error") {
+            done(std::nullopt, "account service unavailable");
+        } else if (!loggedIn || behaviour.account == "none") {
+            done(std::nullopt, "");
+        } else {
+            done(Account{kUnionId}, "");
+        }
+    });
+}
+
+void StandInPlatformSdk::StartCompliance(const std::string& userIdentifier) {
+    lastUserIdentifier = userIdentifier;
+    if (behaviour.interactive) {
+        ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷",
+                   {{"通过", [this] { Report(kLoginSuccess); }},
+                    {"未成年", [this] { Report(kAgeLimit); }},
+                    {"退出", [this] { Report(kExited); }},
+                    {"切换账号", [this] { Report(kSwitchAccount); }}});
+        return;
+    }
+    After([this] { Report(behaviour.complianceCode); });
+}
+
+void StandInPlatformSdk::Report(int code) {
+    if (compliance_) {
+        auto cb = compliance_;
+        cb(code, code == kLoginSuccess ? "" : "compliance ended with " + std::to_string(code));
+    }
+}
+
+void StandInPlatformSdk::Logout() {
+    ++logouts;
+    loggedIn = false;
+}
+
+engine::Node* StandInPlatformSdk::dialog() const {
+    return dialog_.get();
+}
+
+void StandInPlatformSdk::CloseDialog() {
+    if (engine::Node* d = dialog_.get()) engine_.DestroyAtEndOfFrame(d);
+    dialog_ = {};
+}
+
+void StandInPlatformSdk::ShowDialog(
+    const std::string& name, const std::string& title,
+    std::vector<std::pair<std::string, std::function<void()>>> buttons) {
+    CloseDialog();
+    auto& root = engine_.CreateNode(name, &engine_.uiRoot());
+    root.size = {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight};
+    root.AddComponent<engine::Canvas>().sortingOrder = 100000;  // above every game panel
+    auto& mask = root.AddComponent<engine::Image>();
+    mask.color = {0, 0, 0, 176};
+    mask.raycastTarget = true;
+
+    auto& frame = *root.CreateChild("frame");
+    const float h = 140 + 92 * static_cast<float>(buttons.size());
+    frame.localPosition = {110, (1280 - h) / 2, 0};
+    frame.size = {500, h};
+    frame.AddComponent<engine::Image>().color = {245, 245, 245, 255};
+    auto& caption = *frame.CreateChild("title");
+    caption.localPosition = {0, 30, 0};
+    caption.size = {500, 50};
+    auto& text = caption.AddComponent<engine::Text>();
+    text.text = title;
+    text.fontSize = 30;
+    text.color = {40, 40, 40, 255};
+
+    float y = 110;
+    for (auto& [label, action] : buttons) {
+        auto& b = *frame.CreateChild(label);
+        b.localPosition = {100, y, 0};
+        b.size = {300, 72};
+        b.AddComponent<engine::Image>().color = {38, 132, 255, 255};
+        auto& t = b.AddComponent<engine::Text>();
+        t.text = label;
+        t.fontSize = 28;
+        b.AddComponent<engine::Button>().onClickFn = [this, fn = action] {
+            CloseDialog();
+            fn();
+        };
+        y += 92;
+    }
+    dialog_ = root.handle();
+}
+
+}  // namespace sdk

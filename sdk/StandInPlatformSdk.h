@@ -1,0 +1,70 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "sdk/PlatformSdk.h"
+
+namespace engine {
+class Engine;
+class Node;
+}  // namespace engine
+
+namespace sdk {
+
+class StandInDriver;
+
+// The platform SDK's stand-in. Interactive (the window), it asks the player with dialogs of its
+// own: log in or cancel, then pass, under age, exit or switch account. Otherwise (headless,
+// tests) it answers as its behaviour says after a delay of game time.
+class StandInPlatformSdk final : public PlatformSdk {
+  public:
+    struct Behaviour {
+        bool interactive = false;
+        double delaySeconds = 0.5;
+        std::string login = "ok";       // "ok", "cancel", "error"
+        std::string account = "found";  // "found", "none", "error"
+        int complianceCode = kLoginSuccess;
+    };
+
+    StandInPlatformSdk(engine::Engine& engine, Behaviour behaviour);
+    ~StandInPlatformSdk() override;
+
+    void Init(const CoreOptions& core, const std::vector<ComplianceOptions>& more) override;
+    void SetComplianceCallback(ComplianceCallback callback) override;
+    void Login(const std::vector<std::string>& scopes, LoginDone done) override;
+    void CurrentAccount(AccountDone done) override;
+    void StartCompliance(const std::string& userIdentifier) override;
+    void Logout() override;
+
+    Behaviour behaviour;
+
+    // What the game asked, for tests and the debug view.
+    int inits = 0;
+    int logins = 0;
+    int logouts = 0;
+    bool loggedIn = false;
+    std::vector<std::string> lastScopes;
+    std::string lastUserIdentifier;
+    CoreOptions core;
+    std::vector<ComplianceOptions> complianceOptions;
+    // The dialog on screen, if any ("PlatformLoginDialog" or "PlatformComplianceDialog").
+    engine::Node* dialog() const;
+
+    static constexpr const char* kUnionId = "standin-union-0001";
+
+  private:
+    void After(std::function<void()> fn);
+    void ShowDialog(const std::string& name, const std::string& title,
+                    std::vector<std::pair<std::string, std::function<void()>>> buttons);
+    void CloseDialog();
+    void Report(int code);
+
+    engine::Engine& engine_;
+    engine::Handle<StandInDriver> driver_;
+    engine::Handle<engine::Node> dialog_;
+    ComplianceCallback compliance_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,177 @@
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "engine/Http.h"
+#include "engine/curl/CurlHttp.h"
+#include "tests/support/Services.h"
+
+namespace {
+
+// Polls until the request's callback ran or the wall-clock limit passed.
+std::optional<engine::HttpResponse> Await(engine::Http& http, const std::string& url,
+                                          double seconds = 5) {
+    std::optional<engine::HttpResponse> got;
+    engine::HttpRequest req;
+    req.url = url;
+    req.timeoutSeconds = seconds;
+    auto call = http.Send(req, [&](const engine::HttpResponse& r) { got = r; });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!got && std::chrono::steady_clock::now() < end) {
+        http.Wait(0.05);
+        http.Poll();
+    }
+    return got;
+}
+
+TEST(Http, AddressesPlainHttpOnlyToThisMachine) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://example.com/path", true},
+        {"https://example.com:8443", true},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://127.1.2.3", true},
+        {"http://localhost:9/", true},
+        {"http://[::1]:80/", true},
+        {"http://example.com/", false},
+        {"http://10.0.0.1/", false},
+        {"http://127.0.0.1.evil.com/", false},
+        {"http://127.0.0.1@evil.com/", false},
+        {"https://user@example.com/", false},
+        {"http://1270.0.0.1/", false},
+        {"ftp://127.0.0.1/", false},
+        {"file:///etc/passwd", false},
+        {"", false},
+        {"https://", false},
+        {"https://exa mple.com/", false},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(engine::UrlAllowed(c.url, why), c.allowed) << c.url << " " << why;
+        if (!c.allowed) EXPECT_FALSE(why.empty()) << c.url;
+    }
+}
+
+TEST(Http, CurlAnswersCapsBodiesAndRefusesPlainRemote) {
+    ServicesProcess ok({"--time-ms", "1700000000123"});
+    ServicesProcess huge({"--ts1", "huge"});
+    ASSERT_TRUE(ok.running() && huge.running());
+    engine::CurlHttp http;
+
+    const auto a = Await(http, ok.url() + "/gw/mtop.common.getTimestamp/");
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->ok) << a->error;
+    EXPECT_EQ(a->status, 200);
+    EXPECT_NE(a->body.find("\"1700000000123\""), std::string::npos) << a->body;
+
+    const auto b = Await(http, huge.url() + "/gw/mtop.common.getTimestamp/");
+    ASSERT_TRUE(b);
+    EXPECT_FALSE(b->ok);
+    EXPECT_TRUE(b->body.empty()) << "a capped answer hands out nothing";
+    EXPECT_NE(b->error.find("65536"), std::string::npos) << b->error;
+
+    const auto c = Await(http, "http://example.com/");
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->ok);
+    EXPECT_NE(c->error.find("loopback"), std::string::npos) << c->error;
+    EXPECT_EQ(http.InFlight(), 0u);
+}
+
+TEST(Http, DroppedCallIsAbandonedAndNeverCalledBack) {
+    ServicesProcess silent({"--ts1", "silent"});
+    ASSERT_TRUE(silent.running());
+    engine::CurlHttp http;
+    bool called = false;
+    engine::HttpRequest req;
+    req.url = silent.url() + "/gw/mtop.common.getTimestamp/";
+    {
+        auto call = http.Send(req, [&](const engine::HttpResponse&) { called = true; });
+        http.Wait(0.1);
+        http.Poll();
+        EXPECT_EQ(http.InFlight(), 1u);
+    }
+    http.Poll();
+    EXPECT_EQ(http.InFlight(), 0u);
+    EXPECT_FALSE(called);
+}
+
+TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
+    ServicesProcess slow({"--ts1", "slow:150"});
+    ServicesProcess silent({"--ts1", "silent"});
+    ASSERT_TRUE(slow.running() && silent.running());
+    engine::CurlHttp http;
+    engine::HttpPacer pacer(0.4);
+    bool answered = false;
+    engine::HttpRequest req;
+    req.url = slow.url() + "/gw/mtop.common.getTimestamp/";
+    auto call = http.Send(req, [&](const engine::HttpResponse& r) { answered = r.ok; });
+    pacer.BeforeFrame(http);
+    http.Poll();
+    EXPECT_TRUE(answered) << "the frame after the wait sees the answer";
+
+    req.url = silent.url() + "/gw/mtop.common.getTimestamp/";
+    auto hung = http.Send(req, [](const engine::HttpResponse&) {});
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    pacer.BeforeFrame(http);
+    const double first = std::chrono::duration<double>(clock::now() - t0).count();
+    const auto t1 = clock::now();
+    for (int i = 0; i < 10; ++i) pacer.BeforeFrame(http);
+    const double later = std::chrono::duration<double>(clock::now() - t1).count();
+    EXPECT_GE(first, 0.35);
+    EXPECT_LT(later, 0.2) << "once given up, frames run on";
+}
+
+// A TLS server on loopback with the given certificate.
+class TlsServer {
+  public:
+    explicit TlsServer(const TestCertificate& cert)
+        : server_(cert.certFile.c_str(), cert.keyFile.c_str()) {
+        server_.Get("/ping", [](const auto&, auto& res) { res.set_content("pong", "text/plain"); });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~TlsServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/ping"; }
+
+  private:
+    httplib::SSLServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(Http, CertificateMustBeTrustedAndMatchTheHost) {
+    const std::string dir = TestTempDir("tls");
+    const TestCertificate right = MakeCertificate(dir, "right", "IP:127.0.0.1");
+    const TestCertificate wrong = MakeCertificate(dir, "wrong", "DNS:time.example.org");
+    {
+        TlsServer server(right);
+        engine::CurlHttp trusting({64 * 1024, right.certFile});
+        const auto r = Await(trusting, server.url());
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->ok) << r->error;
+        EXPECT_EQ(r->body, "pong");
+        engine::CurlHttp system;  // the system's trust store does not know it
+        const auto s = Await(system, server.url());
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->ok);
+    }
+    TlsServer server(wrong);
+    engine::CurlHttp trusting({64 * 1024, wrong.certFile});
+    const auto r = Await(trusting, server.url());
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok) << "trusted, but issued for another host";
+    EXPECT_NE(r->error.find("127.0.0.1"), std::string::npos) << r->error;
+    EXPECT_TRUE(r->body.empty());
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "battle/SceneModel.h"
+#include "core/GameManager.h"
+#include "engine/Engine.h"
+#include "engine/Projection.h"
+#include "engine/Shape.h"
+#include "engine/Widgets.h"
+#include "hud/BottomUI.h"
+#include "hud/MainUI.h"
+#include "model/GameModel.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+class Overlay : public ::testing::Test {
+  protected:
+    Overlay() : ui(*t.game().manager().OpenView<BottomUI>("BottomUI")) {}
+    // Copies of a template now flying, and their texts.
+    std::vector<engine::Node*> Flying(const engine::Node* tmpl) {
+        std::vector<engine::Node*> out;
+        for (const auto& c : tmpl->parent()->children())
+            if (c.get() != tmpl && c->name() == tmpl->name() && c->activeSelf())
+                out.push_back(c.get());
+        return out;
+    }
+    static std::string TextOf(const engine::Node* n) {
+        return n->GetComponentInChildren<engine::Text>()->text;
+    }
+    TestGame t;
+    BottomUI& ui;
+};
+
+TEST_F(Overlay, TipsShareTheStartAndPooledCopiesComeBackInReturnOrder) {
+    ui.ShowTips("一");
+    t.StepSeconds(0.2f);
+    ui.ShowTips("二");
+    auto flying = Flying(ui.tipsItem);
+    ASSERT_EQ(flying.size(), 2u);
+    EXPECT_EQ(flying[1]->localPosition, (engine::Vec3{0, 0, 0})) << "both start at the middle";
+    EXPECT_LT(flying[0]->localPosition.y, 0) << "the first has risen";
+    engine::Node* first = flying[0];
+    t.StepSeconds(1.1f);
+    EXPECT_TRUE(Flying(ui.tipsItem).empty());
+    ASSERT_EQ(ui.pool_tipsItem.size(), 2u);
+    EXPECT_EQ(ui.pool_tipsItem.front().get(), first);
+    ui.ShowTips("三");
+    EXPECT_EQ(Flying(ui.tipsItem), (std::vector<engine::Node*>{first}));
+    EXPECT_EQ(TextOf(first), "三");
+    EXPECT_EQ(ui.pool_tipsItem.size(), 1u);
+}
+
+TEST_F(Overlay, FightNoticeTextsColoursAndRestart) {
+    ui.ShowFight(1234);
+    EXPECT_EQ(ui.fightTxt->text, "战斗力：+1234");
+    EXPECT_EQ(ui.fightTxt->color, (engine::Color{255, 255, 0, 255}));
+    t.StepSeconds(0.3f);
+    ui.ShowFight(-1234);
+    EXPECT_EQ(ui.fightTxt->text, "战斗力：-1234");
+    EXPECT_EQ(ui.fightTxt->color, (engine::Color{255, 0, 0, 255}));
+    engine::Node& n = ui.fightTxt->node();
+    EXPECT_EQ(n.localPosition, (engine::Vec3{0, -200, 0})) << "restarted from its start";
+    t.StepSeconds(0.5f);
+    EXPECT_NEAR(n.localPosition.y, -300, 0.01f);
+    EXPECT_TRUE(n.activeSelf()) << "holds for 0.3 s";
+    t.StepSeconds(0.35f);
+    EXPECT_FALSE(n.activeSelf());
+    EXPECT_EQ(t.engine().tweens().count(), 0u) << "the first notice's stages were cancelled";
+}
+
+TEST_F(Overlay, DelayedSystemTipFollowsTheCurrentOnceOnly) {
+    ui.ShowSystemTips("经验 +10");
+    ui.DelayShowSystemTips("稍后");
+    t.StepSeconds(0.5f);
+    EXPECT_EQ(TextOf(Flying(ui.tipsItem2).at(0)), "经验 +10");
+    t.StepSeconds(0.6f);
+    auto now = Flying(ui.tipsItem2);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(TextOf(now[0]), "稍后");
+    EXPECT_TRUE(BottomUI::delaySystemTips().empty());
+    t.StepSeconds(1.2f);
+    EXPECT_TRUE(Flying(ui.tipsItem2).empty());
+}
+
+TEST_F(Overlay, DamageTextStartsWhereTheCameraSeesThePoint) {
+    engine::Camera* cam = engine::FindMainCamera(t.engine());
+    ASSERT_NE(cam, nullptr);
+    // The camera looks down at the point 7 below and 7 in front of it: the screen's middle.
+    const engine::Vec3 looked = cam->node().position() + engine::Vec3{0, -7, -7};
+    ui.ShowHpTxt1(looked, "66");
+    auto flying = Flying(ui.hpTxt1);
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_NEAR(flying[0]->localPosition.x, 0, 0.01f);
+    EXPECT_NEAR(flying[0]->localPosition.y, 0, 0.01f);
+    EXPECT_EQ(TextOf(flying[0]), "66");
+    ui.ShowHpTxt1(looked + engine::Vec3{-1, 0, 0}, "1");
+    EXPECT_GT(Flying(ui.hpTxt1).back()->localPosition.x, 0)
+        << "facing -z, world -x is screen right";
+    t.StepSeconds(0.6f);
+    EXPECT_EQ(ui.pool_hpTxt1.size(), 2u);
+}
+
+TEST_F(Overlay, TitlePictureFollowsTheWornTitle) {
+    auto& model = GameModel::Instance();
+    t.Step();
+    EXPECT_FALSE(ui.titleImage->activeSelf());
+    model.Set_TitleId(3);
+    t.Step();
+    EXPECT_TRUE(ui.titleImage->activeSelf());
+    model.Set_TitleId(0);
+    t.Step();
+    EXPECT_FALSE(ui.titleImage->activeSelf());
+}
+
+class Hud : public ::testing::Test {
+  protected:
+    Hud() {
+        auto& s = t.game().seams();
+        s.checkTitles = [this](bool calc) { checks.push_back(calc); };
+        hud = t.game().manager().OpenView<MainUI>("MainUI");
+    }
+    std::string Text(const char* w) { return t.TextOf("MainUI", w); }
+    TestGame t;
+    MainUI* hud = nullptr;
+    std::vector<bool> checks;
+};
+
+TEST_F(Hud, HealthPercentRoundsUpAndStopsAtZero) {
+    struct Case {
+        float ratio;
+        const char* text;
+        float fill;
+    } cases[] = {{0.574f, "58%", 0.574f},
+                 {0.001f, "1%", 0.001f},
+                 {0, "0%", 0},
+                 {-0.3f, "0%", 0},
+                 {1, "100%", 1}};
+    for (const auto& c : cases) {
+        hud->Set_myHp(c.ratio);
+        hud->Set_otherHp(c.ratio);
+        EXPECT_EQ(Text("hpTxt1"), c.text);
+        EXPECT_EQ(Text("hpTxt2"), c.text);
+        EXPECT_EQ(hud->hpBar1->fillAmount, c.fill);
+        EXPECT_EQ(hud->hpBar2->fillAmount, c.fill);
+    }
+}
+
+TEST_F(Hud, BuffTimeTextAndRedPoint) {
+    auto& model = GameModel::Instance();
+    struct Case {
+        int left;
+        const char* text;
+        bool red;
+    } cases[] = {{7200, "2小时", true}, {3599, "59:59", true},    {65, "01:05", true},
+                 {0, "00:00", true},    {86400, "24小时", false}, {86399, "23小时", true}};
+    for (const auto& c : cases) {
+        model.buffEndTime = c.left ? model.GetDateTimeStamp() + c.left : 0;
+        t.Step();
+        EXPECT_EQ(Text("buffTxt"), c.text) << c.left;
+        EXPECT_EQ(t.IsShown("MainUI", "buffRedPoint"), c.red) << c.left;
+    }
+}
+
+TEST_F(Hud, FirstFrameDrawsAllAndLaterSetsRedrawOnce) {
+    auto& model = GameModel::Instance();
+    SceneModel::Instance().EnterScene(SceneType::HangUp);
+    model.Add_Coin(123456);
+    t.Step();
+    EXPECT_EQ(Text("levTxt"), "1级");
+    EXPECT_EQ(Text("layerTxt"), "1章");
+    EXPECT_EQ(Text("coinTxt"), "12.35万");
+    EXPECT_EQ(Text("moneyTxt"), "0");
+    EXPECT_EQ(Text("sceneTxt"), "除妖谷");
+    EXPECT_FALSE(t.IsShown("MainUI", "descBtn"));
+    EXPECT_FALSE(t.IsShown("MainUI", "moreBtn"));
+    EXPECT_EQ(checks, (std::vector<bool>{false}));
+    t.Step();
+    EXPECT_EQ(checks.size(), 1u) << "no flag, no redraw";
+
+    model.Add_Money(5);
+    model.Add_Coin(1);
+    model.Set_Layer(2);
+    model.exp = 6000;  // experience alone: the bar moves, the labels wait
+    t.Step();
+    EXPECT_EQ(checks.size(), 2u) << "three sets, one redraw";
+    EXPECT_EQ(Text("layerTxt"), "2章");
+    EXPECT_FLOAT_EQ(hud->expBar->fillAmount, 6000.0f / model.upLevExp());
+    model.lev = 7;
+    t.Step();
+    EXPECT_EQ(Text("levTxt"), "1级");
+    MainUI::gameUpdate() = true;
+    t.Step();
+    EXPECT_EQ(Text("levTxt"), "7级");
+}
+
+TEST_F(Hud, SceneLabelShowsAtOnceOnEnteringADungeon) {
+    t.game().manager().EnterScene(SceneType::Exp);
+    t.Step();
+    EXPECT_EQ(Text("sceneTxt"), "经验副本中（0/10）");
+}
+
+TEST_F(Hud, RedPointsFollowTheirQueries) {
+    auto& s = t.game().seams();
+    bool comp = true, equip = false, act = true, pet = false, dice = true;
+    s.compRedPoint = [&] { return comp; };
+    s.equipRedPoint = [&] { return equip; };
+    s.activityRedPoint = [&] { return act; };
+    s.petRedPoint = [&] { return pet; };
+    s.diceRedPoint = [&] { return dice; };
+    t.Step();
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2"));
+    EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint3"));
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint4"));
+    EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint6"));
+    EXPECT_TRUE(t.IsShown("MainUI", "lotteryPoint"));
+    comp = false, equip = true, pet = true;
+    t.Step();
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2")) << "red points wait for the refresh";
+    MainUI::gameUpdate() = true;
+    t.Step();
+    EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint2"));
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint3"));
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint6"));
+}
+
+TEST_F(Hud, GroupButtonOnceEnoughVideosAndNeverAfterItWasPressed) {
+    t.Step();
+    EXPECT_FALSE(t.IsShown("MainUI", "qqBtn"));
+    t.prefs().SetInt("adsNumber", 5);
+    t.Step();
+    ASSERT_TRUE(t.IsShown("MainUI", "qqBtn"));
+    EXPECT_TRUE(t.Click("MainUI", "qqBtn"));
+    EXPECT_EQ(t.prefs().GetInt("qq_open"), 1);
+    EXPECT_TRUE(t.engine().log().Contains("Panel/SettingView"));
+    t.prefs().SetInt("adsNumber", 9);
+    t.Step();
+    EXPECT_FALSE(t.IsShown("MainUI", "qqBtn"));
+}
+
+TEST_F(Hud, DebugButtonAndPanelButtons) {
+    t.Step();
+    EXPECT_FALSE(t.IsShown("MainUI", "cheatBtn"));
+    GameManager::IsDebug() = true;
+    t.Step();
+    EXPECT_TRUE(t.IsShown("MainUI", "cheatBtn"));
+    struct Case {
+        const char* button;
+        const char* panel;
+    } cases[] = {{"btn1", "RoleView"},          {"btn2", "BagView"},
+                 {"btn3", "EquipView"},         {"btn4", "ActivityView"},
+                 {"btn5", "TargetView"},        {"btn6", "PetView"},
+                 {"lotteryBtn", "LotteryView"}, {"buffBtn", "BuffView"},
+                 {"settingBtn", "SettingView"}, {"cheatBtn", "CheatView"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(t.Click("MainUI", c.button)) << c.button;
+        EXPECT_TRUE(t.engine().log().Contains(std::string("Panel/") + c.panel)) << c.button;
+    }
+}
+
+TEST_F(Hud, GuideButtonOpensTheGuideFromTheHud) {
+    engine::Node* desc = t.Widget("MainUI", "descBtn");
+    desc->SetActive(true);
+    EXPECT_TRUE(t.Click("MainUI", "descBtn"));
+    EXPECT_EQ(t.prefs().GetInt("DescView"), 1);
+    EXPECT_FALSE(desc->activeSelf());
+    t.Click("DescView", "closeBtn");
+    EXPECT_EQ(t.TextOf("AlertView", "tipsTxt"), "再次打开新手攻略界面请前往右上角-设置-新手攻略");
+}
+
+}  // namespace
