@@ -41,6 +41,19 @@ TEST(SaveFile, GameKeepsItsStoreInTheDataDir) {
     EXPECT_EQ(storetest::OpenOrFail(data)->GetString("probe"), "kept");
 }
 
+TEST(SaveFile, EachInstallDrawsItsOwnPlayerNumber) {
+    TempDir dir;
+    int ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = dir / ("install" + std::to_string(i));
+        ASSERT_EQ(Simulate(data).code, 0);
+        ids[i] = storetest::OpenOrFail(data)->GetInt("userId");
+        EXPECT_GE(ids[i], 10000000);
+        EXPECT_LE(ids[i], 99999999);
+    }
+    EXPECT_NE(ids[0], ids[1]) << "an unseeded run must not repeat the same player number";
+}
+
 TEST(SaveFile, DamagedFileStopsTheGameAndStaysAsItWas) {
     struct Case {
         const char* name;
