@@ -5,28 +5,15 @@
 #include <cstdio>
 
 #include "tests/engine/sqlite/StoreFiles.h"
+#include "tests/support/RunGame.h"
 
 namespace {
 
 using storetest::ReadBytes;
 using storetest::TempDir;
 
-struct GameRun {
-    int code;
-    std::string out;
-};
-
 GameRun Simulate(const std::string& dataDir) {
-    const std::string cmd =
-        std::string(IDLERPG_BINARY) + " --headless --data-dir '" + dataDir + "' --simulate 1 2>&1";
-    GameRun r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunGame("--headless --data-dir '" + dataDir + "' --simulate 1");
 }
 
 TEST(SaveFile, GameKeepsItsStoreInTheDataDir) {
