@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <random>
 #include <thread>
 
 #include "app/Config.h"
@@ -111,7 +112,10 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     // The stand-in platform SDK asks with its own dialogs in the window only.
     config.platformStandIn.interactive = !options.headless;
     engine::EngineServices services = engine::EngineServices::Null();
-    if (options.seed) services.seed = *options.seed;
+    // Unseeded runs draw from the OS, or every install would get the same player number.
+    services.seed = options.seed
+                        ? *options.seed
+                        : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
 #ifdef IDLERPG_HAVE_curl
     services.http = std::make_unique<engine::CurlHttp>();
 #endif

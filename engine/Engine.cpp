@@ -114,6 +114,10 @@ bool Engine::Frame(float deltaTime) {
         c->LateUpdate();
     }
     tweens_.Update(deltaTime);
+    if (clock_.realtimeExact() >= nextSave_) {
+        services_.prefs->Save();
+        nextSave_ = clock_.realtimeExact() + kAutoSaveSeconds;
+    }
 
     if (!endOfFrame_.empty()) {
         auto due = std::move(endOfFrame_);

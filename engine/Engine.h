@@ -44,6 +44,9 @@ class Engine {
 public:
     static constexpr float kScreenWidth = 720;
     static constexpr float kScreenHeight = 1280;
+    // The store is made durable this often, beyond the game's own saves, so a power cut loses at
+    // most this much and the store's log stays short.
+    static constexpr double kAutoSaveSeconds = 60;
 
     explicit Engine(EngineServices services);
     ~Engine();
@@ -116,6 +119,7 @@ private:
     std::vector<std::shared_ptr<Node>> graveyard_;  // freed after the frame, never mid-call
     std::vector<std::shared_ptr<Component>> deadComponents_;
     bool paused_ = false;
+    double nextSave_ = kAutoSaveSeconds;
     Handle<Button> pressed_;
     Handle<DragArea> dragging_;
     Handle<InputField> focused_;

@@ -1,5 +1,7 @@
 #include "engine/ModelLoader.h"
 
+#include "engine/DataFiles.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -151,21 +153,9 @@ void RegisterModel(Resources& resources, const std::string& jsonText) {
 }
 
 std::vector<std::string> LoadModels(Resources& resources, const std::string& dir) {
-    std::vector<std::string> errors;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        try {
-            RegisterModel(resources, ss.str());
-        } catch (const std::exception& e) {
-            errors.push_back(entry.path().filename().string() + ": " + e.what());
-        }
-    }
-    if (ec) errors.push_back(dir + ": " + ec.message());
-    return errors;
+    return LoadJsonFiles(dir, [&](const std::filesystem::path&, const std::string& text) {
+        RegisterModel(resources, text);
+    });
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/DataFiles.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
@@ -112,25 +113,13 @@ LayoutNode Resources::ParseLayout(const std::string& jsonText) {
 }
 
 std::vector<std::string> Resources::LoadLayouts(const std::string& dir) {
-    std::vector<std::string> errors;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        std::ifstream in(entry.path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        try {
-            LayoutNode root = ParseLayout(ss.str());
-            const std::string panel = entry.path().stem().string();
-            auto [it, ok] = layouts_.insert_or_assign(panel, std::move(root));
-            const LayoutNode* desc = &it->second;
-            Register("Panel/" + panel, [this, desc](Engine&) { return Build(*desc, true); });
-        } catch (const std::exception& e) {
-            errors.push_back(entry.path().filename().string() + ": " + e.what());
-        }
-    }
-    if (ec) errors.push_back(dir + ": " + ec.message());
-    return errors;
+    return LoadJsonFiles(dir, [this](const std::filesystem::path& path, const std::string& text) {
+        LayoutNode root = ParseLayout(text);
+        const std::string panel = path.stem().string();
+        auto [it, ok] = layouts_.insert_or_assign(panel, std::move(root));
+        const LayoutNode* desc = &it->second;
+        Register("Panel/" + panel, [this, desc](Engine&) { return Build(*desc, true); });
+    });
 }
 
 const LayoutNode* Resources::Layout(std::string_view panel) const {

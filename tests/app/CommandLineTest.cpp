@@ -1,31 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
+
+#include "tests/support/RunGame.h"
 
 namespace {
-
-struct CliRun {
-    int code;
-    std::string out;
-};
-
-// Runs the game binary with a shell argument string; stderr is folded into the output.
-CliRun RunGame(const std::string& args) {
-    const std::string cmd = std::string(IDLERPG_BINARY) + " " + args + " 2>&1";
-    CliRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::string TempDir() {
     auto d = std::filesystem::temp_directory_path() /
@@ -53,24 +37,24 @@ TEST(CommandLine, BadInputExitsTwoWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const CliRun r = RunGame(c.args);
+        const GameRun r = RunGame(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
     }
 }
 
 TEST(CommandLine, HelpAndVersion) {
-    const CliRun help = RunGame("--help");
+    const GameRun help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("--simulate"), std::string::npos);
-    const CliRun version = RunGame("--version");
+    const GameRun version = RunGame("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_NE(version.out.find("idlerpg"), std::string::npos);
 }
 
 TEST(CommandLine, SimulateRunsHeadlessAndReportsProgress) {
     const std::string dir = TempDir();
-    const CliRun r = RunGame("--headless --data-dir " + dir + " --seed 3 --simulate 130");
+    const GameRun r = RunGame("--headless --data-dir " + dir + " --seed 3 --simulate 130");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("simulated 60 s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("simulated 120 s"), std::string::npos) << r.out;

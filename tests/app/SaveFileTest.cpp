@@ -5,28 +5,15 @@
 #include <cstdio>
 
 #include "tests/engine/sqlite/StoreFiles.h"
+#include "tests/support/RunGame.h"
 
 namespace {
 
 using storetest::ReadBytes;
 using storetest::TempDir;
 
-struct GameRun {
-    int code;
-    std::string out;
-};
-
 GameRun Simulate(const std::string& dataDir) {
-    const std::string cmd =
-        std::string(IDLERPG_BINARY) + " --headless --data-dir '" + dataDir + "' --simulate 1 2>&1";
-    GameRun r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunGame("--headless --data-dir '" + dataDir + "' --simulate 1");
 }
 
 TEST(SaveFile, GameKeepsItsStoreInTheDataDir) {
@@ -39,6 +26,19 @@ TEST(SaveFile, GameKeepsItsStoreInTheDataDir) {
     const GameRun again = Simulate(data);
     EXPECT_EQ(again.code, 0) << again.out;
     EXPECT_EQ(storetest::OpenOrFail(data)->GetString("probe"), "kept");
+}
+
+TEST(SaveFile, EachInstallDrawsItsOwnPlayerNumber) {
+    TempDir dir;
+    int ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = dir / ("install" + std::to_string(i));
+        ASSERT_EQ(Simulate(data).code, 0);
+        ids[i] = storetest::OpenOrFail(data)->GetInt("userId");
+        EXPECT_GE(ids[i], 10000000);
+        EXPECT_LE(ids[i], 99999999);
+    }
+    EXPECT_NE(ids[0], ids[1]) << "an unseeded run must not repeat the same player number";
 }
 
 TEST(SaveFile, DamagedFileStopsTheGameAndStaysAsItWas) {

@@ -8,27 +8,10 @@
 #include <fstream>
 
 #include "engine/sqlite/SqlitePrefs.h"
+#include "tests/support/RunGame.h"
 #include "tests/support/Services.h"
 
 namespace {
-
-struct ProcessRun {
-    int code;
-    std::string out;
-};
-
-// The game binary with arguments (and environment assignments in front); stderr folded in.
-ProcessRun Game(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + " " + IDLERPG_BINARY + " " + args + " 2>&1";
-    ProcessRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::unique_ptr<engine::SqlitePrefs> Save(const std::string& dataDir) {
     auto opened = engine::SqlitePrefs::Open(dataDir);
@@ -48,7 +31,7 @@ TEST(StartupRun, WithServicesTheHeadlessRunGoesTheWholeWayIntoPlay) {
     const std::string dir = TestTempDir("run");
     ServicesProcess s({"--time-ms", "1700000000000"});
     ASSERT_TRUE(s.running());
-    const ProcessRun r = Game("--headless --config " + Config(dir, "") + " --data-dir " + dir +
+    const GameRun r = RunGame("--headless --config " + Config(dir, "") + " --data-dir " + dir +
                               "/data --services " + s.url() + " --simulate 60");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("in play"), std::string::npos) << r.out;
@@ -67,7 +50,7 @@ TEST(StartupRun, WithServicesTheHeadlessRunGoesTheWholeWayIntoPlay) {
 TEST(StartupRun, WithoutServicesItStaysOnTheStartScreen) {
     const std::string dir = TestTempDir("run");
     const std::string url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
-    const ProcessRun r = Game("--headless --config " + Config(dir, "") + " --data-dir " + dir +
+    const GameRun r = RunGame("--headless --config " + Config(dir, "") + " --data-dir " + dir +
                               "/data --services " + url + " --simulate 60");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("on the start screen"), std::string::npos) << r.out;
@@ -85,10 +68,10 @@ TEST(StartupRun, SigningKeyFromTheEnvironmentWins) {
                                           << "/assets\", \"timeSignKey\": \"wrongKey0000\"}";
     const std::string args = "--headless --config " + dir + "/wrongkey.json --services " + s.url() +
                              " --simulate 40 --data-dir ";
-    Game(args + dir + "/a");
+    RunGame(args + dir + "/a");
     EXPECT_FALSE(Save(dir + "/a")->HasKey("LastLoginTime")) << "wrong key: refused";
-    const ProcessRun r =
-        Game(args + dir + "/b", std::string("IDLERPG_TIME_SIGN_KEY=") + kTestSignKey);
+    const GameRun r =
+        RunGame(args + dir + "/b", std::string("IDLERPG_TIME_SIGN_KEY=") + kTestSignKey);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Save(dir + "/b")->HasKey("LastLoginTime")) << r.out;
 }
@@ -123,7 +106,7 @@ TEST(StartupRun, BadConfigOrServicesNamesTheFieldAndNeverTheSecret) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names);
         const std::string config = Config(dir, c.extra);
-        const ProcessRun r = Game(
+        const GameRun r = RunGame(
             "--headless --simulate 1 --data-dir " + dir + "/d --config " + config + " " + c.flags,
             c.env);
         EXPECT_EQ(r.code, 2) << r.out;

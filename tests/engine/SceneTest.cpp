@@ -147,3 +147,21 @@ TEST(Widgets, PlainTextDropsMarkupAndInputLimitCountsCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Store, SavedEveryMinuteOfRealTimeAndOnGoingToBackground) {
+    auto services = engine::EngineServices::Null();
+    auto* prefs = static_cast<engine::MemoryPrefs*>(services.prefs.get());
+    engine::Engine e(std::move(services));
+    for (int i = 0; i < 59; ++i) e.Frame(1.0f);
+    EXPECT_EQ(prefs->saves(), 0);
+    e.Frame(1.0f);
+    EXPECT_EQ(prefs->saves(), 1);
+    for (int i = 0; i < 60; ++i) e.Frame(1.0f);
+    EXPECT_EQ(prefs->saves(), 2);
+    e.SetPaused(true);
+    EXPECT_EQ(prefs->saves(), 3);
+}
+
+}  // namespace
