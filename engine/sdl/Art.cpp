@@ -80,9 +80,11 @@ class Canvas {
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w) * h, C{0, 0, 0, 0}) {}
     int w() const { return w_; }
     int h() const { return h_; }
-    void Fill(const Sdf& sdf, const Paint& paint, float opacity = 1) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
+    // Paints where sdf < 0 (anti-aliased), within the box [x0, x1) × [y0, y1) when given.
+    void Fill(const Sdf& sdf, const Paint& paint, float opacity = 1, int x0 = 0, int y0 = 0,
+              int x1 = 1 << 20, int y1 = 1 << 20) {
+        for (int y = std::max(0, y0); y < std::min(h_, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w_, x1); ++x) {
                 const P p{x + 0.5f, y + 0.5f};
                 const float cover = std::clamp(0.5f - sdf(p), 0.f, 1.f);
                 if (cover <= 0) continue;
@@ -501,12 +503,14 @@ Picture StartBackground() {
     c.Fill(Box(0, 0, 180, 320, 0), VGrad(Hex(0x0C0A1C), Hex(0x3A2440), 0, 240));
     for (int i = 0; i < 60; ++i) {
         const std::uint32_t h = static_cast<std::uint32_t>(i) * 2654435761u;
-        c.Fill(Circle({static_cast<float>(h % 180), static_cast<float>((h >> 8) % 170)},
-                      0.6f + (h >> 20) % 3 * 0.2f),
-               Solid(kWhite), 0.5f + ((h >> 12) % 5) * 0.1f);
+        const int x = static_cast<int>(h % 180), y = static_cast<int>((h >> 8) % 170);
+        c.Fill(Circle({static_cast<float>(x), static_cast<float>(y)}, 0.6f + (h >> 20) % 3 * 0.2f),
+               Solid(kWhite), 0.5f + ((h >> 12) % 5) * 0.1f, x - 3, y - 3, x + 4, y + 4);
     }
-    c.Fill(Circle({128, 72}, 34), Radial(Hex(0xFFE9B0, 0.35f), Hex(0xFFE9B0, 0), {128, 72}, 34));
-    c.Fill(Circle({128, 72}, 18), Radial(Hex(0xFFF6D8), Hex(0xE8C878), {122, 66}, 22));
+    c.Fill(Circle({128, 72}, 34), Radial(Hex(0xFFE9B0, 0.35f), Hex(0xFFE9B0, 0), {128, 72}, 34), 1,
+           92, 36, 164, 108);
+    c.Fill(Circle({128, 72}, 18), Radial(Hex(0xFFF6D8), Hex(0xE8C878), {122, 66}, 22), 1, 108, 52,
+           148, 92);
     c.Fill(Poly({{0, 230},
                  {30, 170},
                  {52, 196},
@@ -516,7 +520,7 @@ Picture StartBackground() {
                  {180, 210},
                  {180, 320},
                  {0, 320}}),
-           VGrad(Hex(0x4A3458), Hex(0x2A1E36), 140, 260));
+           VGrad(Hex(0x4A3458), Hex(0x2A1E36), 140, 260), 1, 0, 138);
     c.Fill(Box(0, 200, 180, 40, 0), VGrad(Hex(0x8A6A9A, 0), Hex(0x8A6A9A, 0.25f), 200, 240));
     c.Fill(Poly({{0, 260},
                  {22, 226},
@@ -528,12 +532,12 @@ Picture StartBackground() {
                  {180, 236},
                  {180, 320},
                  {0, 320}}),
-           VGrad(Hex(0x2A1C34), Hex(0x150F1C), 210, 300));
+           VGrad(Hex(0x2A1C34), Hex(0x150F1C), 210, 300), 1, 0, 208);
     // A temple on the far ridge, and the near ground.
-    c.Fill(Poly({{76, 210}, {70, 216}, {82, 216}}), Solid(Hex(0x1A1222)));
-    c.Fill(Box(72, 214, 8, 8, 0), Solid(Hex(0x1A1222)));
+    c.Fill(Poly({{76, 210}, {70, 216}, {82, 216}}), Solid(Hex(0x1A1222)), 1, 68, 208, 84, 218);
+    c.Fill(Box(72, 214, 8, 8, 0), Solid(Hex(0x1A1222)), 1, 70, 212, 82, 224);
     c.Fill(Poly({{0, 300}, {60, 286}, {120, 292}, {180, 282}, {180, 320}, {0, 320}}),
-           Solid(Hex(0x0C0810)));
+           Solid(Hex(0x0C0810)), 1, 0, 280);
     return {c.Surface(), 0};
 }
 

@@ -109,7 +109,7 @@ TextRenderer::TextRenderer(std::string fontPath, int face)
 
 TextRenderer::~TextRenderer() {
     for (auto& [key, e] : blocks_) SDL_DestroyTexture(e.block.texture);
-    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+    if (font_) TTF_CloseFont(font_);
 }
 
 bool TextRenderer::Ok(std::string& error) {
@@ -120,12 +120,16 @@ bool TextRenderer::Ok(std::string& error) {
 }
 
 TTF_Font* TextRenderer::Font(int size) {
+    // One face, resized as asked: opening the collection costs milliseconds per size.
     size = std::clamp(size, 6, 200);
-    if (auto it = fonts_.find(size); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(path_.c_str(), size, face_);
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    fonts_[size] = f;
-    return f;
+    if (!font_ && !triedOpen_) {
+        triedOpen_ = true;
+        font_ = TTF_OpenFontIndex(path_.c_str(), size, face_);
+        if (font_) TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+        size_ = size;
+    }
+    if (font_ && size != size_ && TTF_SetFontSize(font_, size) == 0) size_ = size;
+    return font_;
 }
 
 int TextRenderer::Advance(TTF_Font* font, int size, char32_t c) {

@@ -63,7 +63,9 @@ class TextRenderer {
     };
     std::string path_;
     int face_;
-    std::map<int, TTF_Font*> fonts_;
+    TTF_Font* font_ = nullptr;
+    bool triedOpen_ = false;
+    int size_ = 0;
     std::unordered_map<std::uint64_t, int> advances_;  // (size << 32 | code point) -> advance
     std::unordered_map<std::string, Entry> blocks_;
     SDL_Renderer* owner_ = nullptr;
