@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "battle/FightModel.h"
 #include "core/Format.h"
 #include "core/Game.h"
 
@@ -18,11 +19,6 @@ engine::Prefs& Store() {
 void CalculateFight() {
     if (auto& f = Game::Current().seams().calculateFight; f) f();
 }
-
-// FightModel's base statistics (base_hp, base_attack, base_defend, base_crit, base_hit,
-// base_dodge), which the equipment tables scale.
-constexpr float kBaseHp = 2640, kBaseAttack = 66, kBaseDefend = 66, kBaseCrit = 18, kBaseHit = 9,
-                kBaseDodge = 9;
 
 int TruncateToInt(float v) {
     if (std::isnan(v)) return 0;
@@ -194,8 +190,10 @@ std::vector<ProVo> GoodsInfo::GetProList(int next, bool stepLimit) const {
     float a = static_cast<float>(s + 1);
     for (int j = 0; j <= s; ++j) a = a + static_cast<float>(j) * 0.25f;
 
-    const float P = kBaseHp / 3.0f, A = kBaseAttack / 3.0f, F = kBaseDefend / 3.0f,
-                C = kBaseCrit / 3.0f, H = kBaseHit / 3.0f, D = kBaseDodge / 3.0f;
+    // The equipment tables scale the hero's base statistics.
+    const float P = FightModel::base_hp / 3.0f, A = FightModel::base_attack / 3.0f,
+                F = FightModel::base_defend / 3.0f, C = FightModel::base_crit / 3.0f,
+                H = FightModel::base_hit / 3.0f, D = FightModel::base_dodge / 3.0f;
     switch (id) {
         case 1001:
             return {{2, a * (A + 4.0f)}, {4, a * C}, {5, a * H}};
