@@ -3,20 +3,38 @@
 #include "core/BaseView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "engine/Engine.h"
+
+namespace {
+
+void TapCentre(engine::Engine& engine, const engine::Node& node) {
+    const engine::Rect r = node.ScreenRect();
+    const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    engine.PointerDown(centre);
+    engine.PointerUp(centre);
+}
+
+// The platform's own dialogs (shown in the window): log in, then pass the age check.
+engine::Node* PlatformChoice(engine::Engine& engine) {
+    engine::Node& ui = engine.uiRoot();
+    if (engine::Node* d = ui.Find("PlatformLoginDialog")) return d->FindDeep("登录");
+    if (engine::Node* d = ui.Find("PlatformComplianceDialog")) return d->FindDeep("通过");
+    return nullptr;
+}
+
+}  // namespace
 
 void ScriptedPlayer::Step(Game& game) {
     BaseView* start = game.manager().FindView("CreateView");
     if (!start) return;
-    engine::Node* button = start->node().FindDeep("enterBtn");
-    if (!button || !button->activeInHierarchy()) return;
     auto& engine = game.engine();
     const double now = engine.clock().realtimeExact();
     if (now - lastPress_ < kRetrySeconds) return;
+    engine::Node* button = PlatformChoice(engine);
+    if (!button) button = start->node().FindDeep("enterBtn");
+    if (!button || !button->activeInHierarchy()) return;
     lastPress_ = now;
-    const engine::Rect r = button->ScreenRect();
-    const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    engine.PointerDown(centre);
-    engine.PointerUp(centre);
+    TapCentre(engine, *button);
 }
 
 const char* ScriptedPlayer::Where(Game& game) {

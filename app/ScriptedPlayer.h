@@ -2,8 +2,9 @@
 
 class Game;
 
-// In a simulated run, presses what a player must press to get into play: the start screen's
-// enter button, by a tap at its centre, again every few seconds while the screen stays.
+// In a simulated run, presses what a player must press to get into play, by a tap at its centre,
+// at most every few seconds: the platform's login and age-check dialogs when they show (in the
+// window), else the start screen's enter button while the screen stays.
 class ScriptedPlayer {
   public:
     // After each frame.

@@ -139,24 +139,29 @@ void StandInPlatformSdk::ShowDialog(
     const float h = 140 + 92 * static_cast<float>(buttons.size());
     frame.localPosition = {110, (1280 - h) / 2, 0};
     frame.size = {500, h};
-    frame.AddComponent<engine::Image>().color = {245, 245, 245, 255};
+    frame.AddComponent<engine::Image>().sprite = "Textures/panel";
     auto& caption = *frame.CreateChild("title");
     caption.localPosition = {0, 30, 0};
     caption.size = {500, 50};
     auto& text = caption.AddComponent<engine::Text>();
     text.text = title;
     text.fontSize = 30;
-    text.color = {40, 40, 40, 255};
+    text.color = {248, 227, 166, 255};
 
     float y = 110;
+    bool first = true;
     for (auto& [label, action] : buttons) {
         auto& b = *frame.CreateChild(label);
         b.localPosition = {100, y, 0};
         b.size = {300, 72};
-        b.AddComponent<engine::Image>().color = {38, 132, 255, 255};
+        // The way forward stands out; the other choices are grey.
+        b.AddComponent<engine::Image>().sprite =
+            first ? "Textures/btn_yellow" : "Textures/btn_gray";
         auto& t = b.AddComponent<engine::Text>();
         t.text = label;
         t.fontSize = 28;
+        t.color = first ? engine::Color{58, 36, 16, 255} : engine::Color{244, 238, 230, 255};
+        first = false;
         b.AddComponent<engine::Button>().onClickFn = [this, fn = action] {
             CloseDialog();
             fn();
