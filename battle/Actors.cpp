@@ -6,6 +6,7 @@
 #include "battle/SceneModel.h"
 #include "core/Format.h"
 #include "core/Game.h"
+#include "hud/SoundManager.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/FollowCamera.h"
@@ -95,7 +96,7 @@ void Player::Hit() {
     }
     if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowHpTxt1(m->position() + kAbove, text);
     if (MainUI* hud = MainUI::Instance()) hud->Set_otherHp(m->hp / m->hpMax);
-    if (auto& s = Game::Current().seams(); s.playAttack) s.playAttack();
+    SoundManager::Instance().PlayAttack();
 }
 
 void Player::ActionEnd(const std::string& name) {

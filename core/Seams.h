@@ -59,8 +59,6 @@ struct Seams {
     std::function<std::vector<ProVo>(int)> petPros;
     // RoleTitleItem.GetSprite(id): the title's picture.
     std::function<std::string(int)> titleSprite;
-    // SoundManager.PlayAttack.
-    std::function<void()> playAttack;
     // The HUD's red points: bag, equipment, activities, pet, dice.
     std::function<bool()> compRedPoint, equipRedPoint, activityRedPoint, petRedPoint, diceRedPoint;
     // PetView.OpenView: the pet panel or the egg panel.

@@ -22,11 +22,7 @@ SoundManager& SoundManager::Create(engine::Engine& engine) {
 void SoundManager::Awake() {
     Game::Current().Get<SoundStatics>().instance = handle<SoundManager>();
     bg = node().CreateChild("bg");
-    bg->SetActive(false);  // shown (and the music started) by SetEnable(true)
-}
-
-// The start screen and the story are silent; the start of play applies the setting.
-void SoundManager::Start() {
+    // The start screen and the story are silent; the start of play applies the setting.
     SetEnable(false);
 }
 

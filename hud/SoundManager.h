@@ -14,7 +14,6 @@ class SoundManager : public engine::Component {
     // Creates the component in the scene; the game does this once at boot.
     static SoundManager& Create(engine::Engine& engine);
 
-    void Start() override;
     void SetEnable(bool value);
     void PlayAttack();
     void PlaySuccess();

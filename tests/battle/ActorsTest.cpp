@@ -94,6 +94,18 @@ TEST_F(Battle, CycleOfFourAttacksWithHitsLandingAfterPointThreeSeconds) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(hits[i], at[i] + 18, 1) << "hit " << i;
 }
 
+TEST_F(Battle, EachHitPlaysTheHitSound) {
+    Enter(SceneType::Exp);
+    UntilAttacking();
+    t.StepSeconds(3.0f);  // past any hit still pending from before the scene change
+    const int before = t.audio().effects["skill"];
+    t.StepSeconds(3.0f);
+    EXPECT_EQ(t.audio().effects["skill"], before + 4) << "four hits in one cycle";
+    GameModel::Instance().Set_sound(false);
+    t.StepSeconds(3.0f);
+    EXPECT_EQ(t.audio().effects["skill"], before + 4) << "sound off silences the hits";
+}
+
 TEST_F(Battle, TargetWithinReachIsAttackedAtOnceWithoutWalking) {
     Monster& m = Enter(SceneType::Exp);
     hero().SetPos(m.position().x + 1.5f, m.position().z);
