@@ -69,7 +69,9 @@ int OpenRaw(const BenchDir& dir) {
 }
 
 // One integer set (its own committed transaction) beside a write() of the key and value bytes.
+// The argument is how many sets pass between two saves (0: never), untimed.
 void BM_StoreSetInt(benchmark::State& state) {
+    const int saveEvery = static_cast<int>(state.range(0));
     BenchDir dir;
     auto prefs = OpenFilled(state, dir);
     if (!prefs) return;
@@ -96,6 +98,7 @@ void BM_StoreSetInt(benchmark::State& state) {
         set.push_back(Micros(t1 - t0));
         raw.push_back(Micros(t2 - t1));
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (saveEvery > 0 && value % saveEvery == 0) prefs->Save();
     }
     ::close(fd);
     const double setMedian = Median(set);
@@ -109,9 +112,15 @@ void BM_StoreSetInt(benchmark::State& state) {
     state.counters["sets_over_1ms"] = static_cast<double>(
         std::count_if(set.begin(), set.end(), [](double us) { return us > 1000; }));
 }
-// More sets than the log's backstop checkpoint threshold (no Save() in between), so the max
-// includes the set that pays for one; the max without those is printed beside it.
-BENCHMARK(BM_StoreSetInt)->UseManualTime()->Iterations(20000)->Unit(benchmark::kMicrosecond);
+// Arg 0: more sets than the log's backstop checkpoint threshold with no Save() in between, so the
+// max includes the set that pays for one (the max without those is printed beside it).
+// Arg 120: the game's pace, which saves every minute of play at about two sets a second.
+BENCHMARK(BM_StoreSetInt)
+    ->Arg(0)
+    ->Arg(120)
+    ->UseManualTime()
+    ->Iterations(20000)
+    ->Unit(benchmark::kMicrosecond);
 
 // One integer read, served from memory.
 void BM_StoreGetInt(benchmark::State& state) {
