@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -19,6 +20,8 @@ engine::Prefs& Store() {
 void CalculateFight() {
     if (auto& f = Game::Current().seams().calculateFight; f) f();
 }
+
+constexpr std::int64_t kMaxLevelSum = 1 << 16;
 
 int TruncateToInt(float v) {
     if (std::isnan(v)) return 0;
@@ -180,15 +183,18 @@ std::string GoodsInfo::GetBagDesc() const {
 }
 
 std::vector<ProVo> GoodsInfo::GetProList(int next, bool stepLimit) const {
-    int s = step;
+    std::int64_t s = step;
     if (!stepLimit) {
-        s = strength + step + 5 * color;
+        s = std::int64_t{strength} + step + 5 * std::int64_t{color};
         if (next == 1 || next == 2) s += 1;
         if (next == 3) s += 5;
     }
+    // Far beyond any level the materials reach (999 each): a damaged save must not overflow
+    // the sum or keep the loop below running for ever.
+    s = std::min<std::int64_t>(s, kMaxLevelSum);
     // Growth factor, accumulated in single precision in this order.
     float a = static_cast<float>(s + 1);
-    for (int j = 0; j <= s; ++j) a = a + static_cast<float>(j) * 0.25f;
+    for (std::int64_t j = 0; j <= s; ++j) a = a + static_cast<float>(j) * 0.25f;
 
     // The equipment tables scale the hero's base statistics.
     const float P = FightModel::base_hp / 3.0f, A = FightModel::base_attack / 3.0f,

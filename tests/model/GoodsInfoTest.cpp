@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,21 @@ TEST_F(Goods, DamagedWashCountReadsOnlyWhatWasWritten) {
     const GoodsInfo clothes(1003, 0);
     ASSERT_EQ(clothes.washProList->size(), 1u);
     EXPECT_EQ(clothes.washProList->at(0).value, 9.0f);
+}
+
+TEST_F(Goods, DamagedLevelsGiveFinitePropertiesAtOnce) {
+    t.prefs().SetInt("1001_strength", 2147483647);
+    t.prefs().SetInt("1001_step", 2147483647);
+    t.prefs().SetInt("1001_color", 2147483647);
+    const GoodsInfo weapon(1001, 0);
+    GoodsInfo top(1001, 0);  // the highest levels the materials reach
+    top.strength = top.step = top.color = 999;
+    for (const bool stepLimit : {false, true}) {
+        const auto list = weapon.GetProList(3, stepLimit);
+        ASSERT_EQ(list.size(), 3u);
+        EXPECT_TRUE(std::isfinite(list[0].value));
+        EXPECT_GT(list[0].value, top.GetProList(3, stepLimit)[0].value);
+    }
 }
 
 TEST(GoodsOrder, SortByCompareTo) {
