@@ -10,8 +10,8 @@ Game::Game(engine::EngineServices services, GameConfig config)
 }
 
 Game::~Game() {
-    // Scene objects first (their OnDestroy may still use singletons), then the singletons in
-    // reverse order of creation, then the engine's services.
+    // The engine: scene objects first (their OnDestroy may still use singletons and services),
+    // then its services. Then the singletons, in reverse order of creation.
     engine_.reset();
     manager_ = nullptr;
     for (auto it = order_.rbegin(); it != order_.rend(); ++it) slots_[*it].reset();
