@@ -31,7 +31,9 @@ std::vector<std::string> Resources::Paths(std::string_view prefix) const {
 Node* Resources::Instantiate(std::string_view path, Node* parent) {
     auto it = factories_.find(path);
     if (it == factories_.end()) {
-        engine_.log().Error("resource not found: " + std::string(path));
+        // Once per path: a missing model asked for every frame must not flood the log.
+        if (reportedMissing_.emplace(path).second)
+            engine_.log().Error("resource not found: " + std::string(path));
         return nullptr;
     }
     auto node = it->second(engine_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,7 @@ class Resources {
     std::map<std::string, LayoutNode, std::less<>> layouts_;
     std::map<std::string, ComponentMaker, std::less<>> components_;
     std::map<std::string, bool, std::less<>> textures_;
+    std::set<std::string, std::less<>> reportedMissing_;
 };
 
 }  // namespace engine

@@ -165,3 +165,15 @@ TEST(Store, SavedEveryMinuteOfRealTimeAndOnGoingToBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourcesLookup, MissingResourceIsLoggedOncePerPath) {
+    engine::Engine e(engine::EngineServices::Null());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.resources().Instantiate("Model/none"), nullptr);
+    EXPECT_EQ(e.resources().Instantiate("Model/other"), nullptr);
+    EXPECT_EQ(e.log().CountContaining("resource not found: Model/none"), 1u);
+    EXPECT_EQ(e.log().CountContaining("resource not found"), 2u);
+}
+
+}  // namespace
