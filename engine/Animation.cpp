@@ -20,7 +20,13 @@ const AnimationClip* Animation::GetClip(std::string_view name) const {
 }
 
 void Animation::ResolveParts() {
-    resolved_ = true;
+    // A new set of clips (or the first): the old indices and the clip playing belong to the old
+    // one. Parts already found keep their rest pose.
+    ResetParts();
+    resolvedClips_ = clips;
+    trackParts_.clear();
+    current_ = nullptr;
+    currentIndex_ = -1;
     if (!clips) return;
     for (const auto& clip : *clips) {
         auto& ids = trackParts_.emplace_back();
@@ -51,7 +57,7 @@ void Animation::ResetParts() {
 }
 
 bool Animation::Play(std::string_view name) {
-    if (!resolved_) ResolveParts();
+    if (clips != resolvedClips_) ResolveParts();
     const AnimationClip* clip = GetClip(name);
     if (!clip) return false;
     current_ = clip;

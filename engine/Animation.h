@@ -67,7 +67,7 @@ class Animation : public Component {
 
     std::vector<Part> parts_;
     std::vector<std::vector<int>> trackParts_;  // per clip, per track: index into parts_
-    bool resolved_ = false;
+    AnimationClips resolvedClips_;  // the set trackParts_ and current_ belong to (kept alive)
     const AnimationClip* current_ = nullptr;
     int currentIndex_ = -1;
     float time_ = 0;

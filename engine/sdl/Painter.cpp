@@ -530,8 +530,10 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
 
 SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint) {
     if (w <= 0 || h <= 0) return nullptr;
-    const std::string key = path + "|" + std::to_string(w) + "x" + std::to_string(h) + "|" +
-                            std::to_string(tint.r << 24 | tint.g << 16 | tint.b << 8 | tint.a);
+    const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
+                                  static_cast<std::uint32_t>(tint.g) << 16 |
+                                  static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+    const SizedKey<std::string_view> key{path, w, h, tintKey};
     if (auto it = sized_.find(key); it != sized_.end()) {
         it->second.used = true;
         return it->second.texture;
@@ -572,7 +574,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         SDL_FreeSurface(out);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
-    sized_.emplace(key, Sized{tex, true});
+    sized_.emplace(SizedKey<std::string>{path, w, h, tintKey}, Sized{tex, true});
     return tex;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -86,7 +89,22 @@ class Painter {
         SDL_Texture* texture = nullptr;
         bool used = true;
     };
-    std::map<std::string, Sized, std::less<>> sized_;
+    // Keyed by picture, drawn size and tint; looked up by view so a drawn image builds no key.
+    template <class Path>
+    struct SizedKey {
+        Path path;
+        int w = 0, h = 0;
+        std::uint32_t tint = 0;
+    };
+    struct SizedLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const SizedKey<A>& a, const SizedKey<B>& b) const {
+            return std::tuple<std::string_view, int, int, std::uint32_t>(a.path, a.w, a.h, a.tint) <
+                   std::tuple<std::string_view, int, int, std::uint32_t>(b.path, b.w, b.h, b.tint);
+        }
+    };
+    std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
     std::vector<Tri> tris_;
     std::vector<SDL_Vertex> verts_;
     std::string composition_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/Animation.h"
@@ -75,6 +76,35 @@ TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
     anim->Rewind();
     EXPECT_EQ(anim->time(), 0);
     EXPECT_EQ(m->Find("leg")->localScale.x, 1);
+}
+
+TEST(Animation, ClipsGivenOrReplacedAfterAPlayAreResolvedAgain) {
+    engine::Engine e(engine::EngineServices::Null());
+    auto& n = e.CreateNode("model");
+    engine::Node& arm = *n.CreateChild("arm");
+    auto& anim = n.AddComponent<engine::Animation>();
+    auto clipsMoving = [](const char* name, float y) {
+        engine::AnimationClip c;
+        c.name = name;
+        engine::AnimationKey a, b;
+        a.hasPosition = b.hasPosition = true;
+        b.time = 1;
+        b.position = {0, y, 0};
+        c.tracks.push_back({"arm", {a, b}});
+        return std::make_shared<const std::vector<engine::AnimationClip>>(
+            std::vector<engine::AnimationClip>{c});
+    };
+    EXPECT_FALSE(anim.Play("up")) << "no clips yet";
+    anim.clips = clipsMoving("up", 2);
+    ASSERT_TRUE(anim.Play("up"));
+    for (int i = 0; i < 30; ++i) e.Frame(kFrame);
+    EXPECT_NEAR(arm.localPosition.y, 1, 1e-3f);
+    anim.clips = clipsMoving("down", -4);  // the set playing stays valid until the next play
+    e.Frame(kFrame);
+    ASSERT_TRUE(anim.Play("down"));
+    EXPECT_EQ(arm.localPosition.y, 0) << "back to its rest pose";
+    for (int i = 0; i < 30; ++i) e.Frame(kFrame);
+    EXPECT_NEAR(arm.localPosition.y, -2, 1e-3f);
 }
 
 TEST(Models, EveryGameModelLoadsWithTheClipsItPlays) {
