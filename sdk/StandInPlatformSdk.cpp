@@ -12,13 +12,14 @@ class StandInDriver : public engine::Component {
   public:
     void Add(double delay, std::function<void()> fn) { pending_.push_back({delay, std::move(fn)}); }
     void Update(float deltaTime) override {
-        std::vector<std::function<void()>> due;
-        for (auto& p : pending_) {
-            p.left -= deltaTime;
-            if (p.left <= 0) due.push_back(std::move(p.fn));
-        }
-        std::erase_if(pending_, [](const Pending& p) { return !p.fn; });
-        for (auto& fn : due) fn();
+        for (auto& p : pending_) p.left -= deltaTime;
+        // Due answers leave the list before they run: an answer may add the next one.
+        const auto firstDue = std::stable_partition(pending_.begin(), pending_.end(),
+                                                    [](const Pending& p) { return p.left > 0; });
+        std::vector<Pending> due(std::make_move_iterator(firstDue),
+                                 std::make_move_iterator(pending_.end()));
+        pending_.erase(firstDue, pending_.end());
+        for (auto& p : due) p.fn();
     }
 
   private:
