@@ -79,12 +79,13 @@ void StoryView::Update(float) {
 
 void StoryView::FadeOut() {
     engine::Node* owner = mask ? &mask->node() : &node();
+    const engine::Color base = descTxt ? descTxt->color : engine::Color{};
     engine().tweens().Value(
         owner, 1, 0, 1,
-        [this](float v) {
-            if (descTxt)
-                descTxt->color = {255, 255, 255,
-                                  static_cast<unsigned char>(std::lround(v * 255.0f))};
+        [this, base](float v) {
+            if (!descTxt) return;
+            descTxt->color = base;
+            descTxt->color.a = static_cast<unsigned char>(std::lround(v * base.a));
         },
         [this] {
             CloseHandler();
