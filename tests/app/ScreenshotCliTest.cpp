@@ -1,25 +1,20 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Without a display, whatever the environment running the tests has.
 int RunCli(const std::string& args, std::string& out) {
-    const std::string cmd =
-        "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(IDLERPG_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::array<char, 4096> buf;
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const GameRun r = RunGame(args, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    out += r.out;
+    return r.code;
 }
 
 // Width and height from a PNG's header; 0×0 if it is not one.
