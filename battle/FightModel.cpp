@@ -13,31 +13,30 @@ FightModel& FightModel::Instance() {
     return Game::Current().Get<FightModel>();
 }
 
+namespace {
+
+// Property types 1..6 (血量, 攻击, 防御, 暴击, 命中, 闪避); any other type adds nothing.
+bool KnownType(int type) {
+    return type >= 1 && type <= 6;
+}
+
+constexpr float FightModel::*kStat[7] = {
+    nullptr,           &FightModel::hpMax, &FightModel::attack, &FightModel::defend,
+    &FightModel::crit, &FightModel::hit,   &FightModel::dodge};
+
+constexpr float kWeight[7] = {0,
+                              FightModel::fight_hp,
+                              FightModel::fight_attack,
+                              FightModel::fight_defend,
+                              FightModel::fight_crit,
+                              FightModel::fight_hit,
+                              FightModel::fight_dodge};
+
+}  // namespace
+
 void FightModel::AddList(const std::vector<ProVo>& list) {
-    for (const ProVo& p : list) {
-        switch (p.type) {
-            case 1:
-                hpMax += p.value;
-                break;
-            case 2:
-                attack += p.value;
-                break;
-            case 3:
-                defend += p.value;
-                break;
-            case 4:
-                crit += p.value;
-                break;
-            case 5:
-                hit += p.value;
-                break;
-            case 6:
-                dodge += p.value;
-                break;
-            default:
-                break;
-        }
-    }
+    for (const ProVo& p : list)
+        if (KnownType(p.type)) this->*kStat[p.type] += p.value;
 }
 
 void FightModel::CalculateFight() {
@@ -71,30 +70,8 @@ void FightModel::CalculateFight() {
 
 float FightModel::GetProFight(const std::vector<ProVo>& list) const {
     float sum = 0;
-    for (const ProVo& p : list) {
-        switch (p.type) {
-            case 1:
-                sum += p.value * fight_hp;
-                break;
-            case 2:
-                sum += p.value * fight_attack;
-                break;
-            case 3:
-                sum += p.value * fight_defend;
-                break;
-            case 4:
-                sum += p.value * fight_crit;
-                break;
-            case 5:
-                sum += p.value * fight_hit;
-                break;
-            case 6:
-                sum += p.value * fight_dodge;
-                break;
-            default:
-                break;
-        }
-    }
+    for (const ProVo& p : list)
+        if (KnownType(p.type)) sum += p.value * kWeight[p.type];
     return sum * fightCal;
 }
 
