@@ -17,6 +17,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", o.screenshotPath, "write the last frame to this PNG at exit");
     app.add_option("--seed", o.seed, "seed of the random generator");
+    app.add_option("--open", o.openPanels,
+                   "once play has begun, open this panel as its button does (repeatable)")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

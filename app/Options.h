@@ -6,7 +6,7 @@
 
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
-//         [--screenshot FILE.png] [--seed N]
+//         [--screenshot FILE.png] [--seed N] [--open NAME]...
 struct Options {
     std::string configPath;
     std::string dataDir;
@@ -15,6 +15,7 @@ struct Options {
     std::optional<double> simulateSeconds;
     std::string screenshotPath;
     std::optional<std::uint64_t> seed;
+    std::vector<std::string> openPanels;  // --open NAME, in order
 };
 
 struct ParseResult {

@@ -1,4 +1,5 @@
 #include "app/Runner.h"
+#include "app/Compose.h"
 
 #include <sys/resource.h>
 
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "app/Config.h"
+#include "app/OpenPanels.h"
 #include "app/ScriptedPlayer.h"
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
@@ -46,7 +48,7 @@ void PrintSummary(Game& game, double seconds, std::FILE* out) {
                  model.exp, model.coin, model.layer, FightModel::Instance().fight);
 }
 
-int Simulate(Game& game, double seconds, std::FILE* out) {
+int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out) {
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
@@ -57,6 +59,7 @@ int Simulate(Game& game, double seconds, std::FILE* out) {
         pacer.BeforeFrame(game.engine().http());
         if (!game.Frame(kFrame)) break;
         player.Step(game);
+        panels.Step(game);
         if (f == nextReport) {
             std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
             if (f == 3600 * 60)
@@ -148,15 +151,28 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #ifdef IDLERPG_HAVE_sdl
     engine::sdl::RegisterTextures(game.engine().resources());
 #endif
-    game.Boot();
+    game.Boot(ComposeGame);
+    OpenPanels panels(options.openPanels);
+    if (const std::string bad = panels.Check(game); !bad.empty()) {
+        std::fprintf(err, "idlerpg: %s\n", bad.c_str());
+        return 2;
+    }
     auto finish = [&](int code) {
         if (code != 0 || options.screenshotPath.empty()) return code;
         return WriteScreenshot(game, options.screenshotPath, err);
     };
-    if (options.simulateSeconds) return finish(Simulate(game, *options.simulateSeconds, out));
+    if (options.simulateSeconds)
+        return finish(Simulate(game, *options.simulateSeconds, panels, out));
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
-        engine::sdl::RunLoop(game.engine(), [&](float dt) { return game.Frame(dt); }, window);
+        engine::sdl::RunLoop(
+            game.engine(),
+            [&](float dt) {
+                const bool go = game.Frame(dt);
+                panels.Step(game);
+                return go;
+            },
+            window);
         return finish(0);
     }
 #endif
@@ -168,6 +184,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         if (!game.Frame(dt)) break;
+        panels.Step(game);
         std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
     }
     return finish(0);

@@ -6,15 +6,13 @@
 #include "battle/SceneModel.h"
 #include "core/Format.h"
 #include "core/Game.h"
-#include "hud/SoundManager.h"
 #include "core/GameManager.h"
+#include "core/Notices.h"
 #include "engine/Engine.h"
 #include "engine/FollowCamera.h"
 #include "engine/NavAgent.h"
 #include "engine/Projection.h"
 #include "engine/Shape.h"
-#include "hud/BottomUI.h"
-#include "hud/MainUI.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
 
@@ -66,8 +64,7 @@ void Player::Kill(engine::Handle<SceneActor> monster) {
 
 void Player::Arrive() {
     Monster* m = target.get();
-    if (m)
-        if (MainUI* hud = MainUI::Instance()) hud->Set_otherHp(m->hp / m->hpMax);
+    if (m) Notices::Instance().SetOtherHp(m->hp / m->hpMax);
     if (m) TurnTowards(node(), m->position());
     attackTimes = 0;
     Attack("attack");
@@ -94,9 +91,10 @@ void Player::Hit() {
         m->hp -= a;
         text = Whole(a);
     }
-    if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowHpTxt1(m->position() + kAbove, text);
-    if (MainUI* hud = MainUI::Instance()) hud->Set_otherHp(m->hp / m->hpMax);
-    SoundManager::Instance().PlayAttack();
+    auto& notices = Notices::Instance();
+    notices.ShowHpTxt1(m->position() + kAbove, text);
+    notices.SetOtherHp(m->hp / m->hpMax);
+    notices.PlayAttack();
 }
 
 void Player::ActionEnd(const std::string& name) {
@@ -146,7 +144,7 @@ void Player::ShowDropExp() {
         model.Add_Coin(coin);
         text += Format("  金币 +{0}", ProVo::ShowValue(static_cast<float>(coin)));
     }
-    if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowSystemTips(text);
+    Notices::Instance().ShowSystemTips(text);
 }
 
 void Player::UpdatePet() {
@@ -212,20 +210,19 @@ void Monster::AttackPlayer(Player& player) {
 void Monster::Strike(const engine::Handle<Player>& who) {
     Player* hero = who.get();
     auto& fight = FightModel::Instance();
-    BottomUI* overlay = BottomUI::Instance();
+    auto& notices = Notices::Instance();
     if (fight.GetPlayerDodge()) {
-        if (overlay && hero) overlay->ShowHpTxt2(hero->position() + kAbove, "闪避");
+        if (hero) notices.ShowHpTxt2(hero->position() + kAbove, "闪避");
         return;
     }
     const float a = fight.GetMonsterAttack();
     if (a > 1) {
         fight.hp -= a;
-        if (MainUI* hud = MainUI::Instance()) hud->Set_myHp(fight.hp / fight.hpMax);
+        notices.SetMyHp(fight.hp / fight.hpMax);
         if (fight.hp <= 0) {
-            if (overlay) overlay->ShowAlert("很遗憾，挑战失败了！", Callback(), false);
+            notices.ShowAlert("很遗憾，挑战失败了！", Callback(), false);
             GameManager::Instance().EnterScene(SceneType::HangUp);
         }
     }
-    overlay = BottomUI::Instance();
-    if (overlay && hero) overlay->ShowHpTxt2(hero->position() + kAbove, Whole(a));
+    if (hero) notices.ShowHpTxt2(hero->position() + kAbove, Whole(a));
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/SceneObj.h"
-#include "battle/SceneType.h"
+#include "core/SceneType.h"
 #include "core/Timer.h"
 
 class Monster;

@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/Game.h"
-#include "hud/BottomUI.h"
+#include "core/Notices.h"
 #include "model/GameModel.h"
 
 FightModel& FightModel::Instance() {
@@ -40,8 +41,8 @@ void FightModel::AddList(const std::vector<ProVo>& list) {
 }
 
 void FightModel::CalculateFight() {
-    auto& seams = Game::Current().seams();
-    if (seams.checkTitles) seams.checkTitles(true);
+    auto& hooks = GrowthHooks::Instance();
+    if (hooks.checkTitles) hooks.checkTitles(true);
     const float old = fight;
     auto& model = GameModel::Instance();
     const float L = static_cast<float>(model.lev);
@@ -55,8 +56,8 @@ void FightModel::CalculateFight() {
         AddList(piece->GetProList(0, false));
         if (piece->washProList) AddList(*piece->washProList);
     }
-    if (seams.titlePros) AddList(seams.titlePros());
-    if (seams.petPros) AddList(seams.petPros(0));
+    if (hooks.titlePros) AddList(hooks.titlePros());
+    if (hooks.petPros) AddList(hooks.petPros(0));
     float sum = hpMax * fight_hp;
     sum = sum + attack * fight_attack;
     sum = sum + defend * fight_defend;
@@ -64,8 +65,7 @@ void FightModel::CalculateFight() {
     sum = sum + hit * fight_hit;
     sum = sum + dodge * fight_dodge;
     fight = std::floor(sum) * fightCal;
-    if (old > 0 && old != fight)
-        if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowFight(fight - old);
+    if (old > 0 && old != fight) Notices::Instance().ShowFight(fight - old);
 }
 
 float FightModel::GetProFight(const std::vector<ProVo>& list) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "model/BaseStats.h"
 #include "model/ProVo.h"
 
 // The hero's combat statistics and fight power, and every number a fight needs. Single
@@ -34,12 +35,12 @@ class FightModel {
     float dodge = 0;
     float fight = 0;
 
-    static constexpr float base_hp = 2640;
-    static constexpr float base_attack = 66;
-    static constexpr float base_defend = 66;
-    static constexpr float base_crit = 18;
-    static constexpr float base_hit = 9;
-    static constexpr float base_dodge = 9;
+    static constexpr float base_hp = BaseStats::hp;
+    static constexpr float base_attack = BaseStats::attack;
+    static constexpr float base_defend = BaseStats::defend;
+    static constexpr float base_crit = BaseStats::crit;
+    static constexpr float base_hit = BaseStats::hit;
+    static constexpr float base_dodge = BaseStats::dodge;
     static constexpr float fight_hp = 66.0f / 2640.0f;
     static constexpr float fight_attack = 1;
     static constexpr float fight_defend = 1;

@@ -1,5 +1,6 @@
 #include "battle/PlayerTitle.h"
 
+#include "battle/GrowthHooks.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/Projection.h"
@@ -32,7 +33,7 @@ void PlayerTitle::UpdateTitle(int id) {
     if (!titleImage) return;
     titleImage->node().SetActive(id != 0);
     if (id == 0) return;
-    if (auto& s = Game::Current().seams(); s.titleSprite) titleImage->sprite = s.titleSprite(id);
+    if (auto& sprite = GrowthHooks::Instance().titleSprite) titleImage->sprite = sprite(id);
 }
 
 void FigureDrag::Awake() {

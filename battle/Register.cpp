@@ -32,6 +32,7 @@ void RegisterBattle(Game& game) {
     SetUpScene(e);
 
     auto& s = game.seams();
+    s.waves = &SceneModel::Instance();
     s.calculateFight = [] { FightModel::Instance().CalculateFight(); };
     s.healHero = [] {
         auto& f = FightModel::Instance();

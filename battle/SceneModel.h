@@ -3,20 +3,22 @@
 #include <string>
 #include <utility>
 
-#include "battle/SceneType.h"
+#include "core/SceneType.h"
+#include "core/SceneWaves.h"
 
 // The current scene, its kill count against the quota, and where actors are placed.
-class SceneModel {
+class SceneModel : public SceneWaves {
   public:
-    using Pos = std::pair<float, float>;  // (x, z) on the ground plane
-
     static SceneModel& Instance();
 
-    void EnterScene(SceneType sceneId);
-    std::string GetSceneName() const;
+    void EnterScene(SceneType sceneId) override;
+    std::string GetSceneName() const override;
     std::string GetMainUISceneName() const;
-    Pos GetBornPos() const;
-    Pos GetNextPos() const;
+    Pos GetBornPos() const override;
+    Pos GetNextPos() const override;
+    SceneType CurrentScene() const override { return sceneId; }
+    bool WaveDone() const override { return curNumber >= maxNumber; }
+    void CountKill() override { curNumber += 1; }
     bool IsBoss() const { return sceneId == SceneType::Boss || sceneId == SceneType::Chall; }
 
     SceneType sceneId = SceneType::Empty;

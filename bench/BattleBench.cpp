@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/Compose.h"
 #include "battle/Actors.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -18,7 +19,7 @@ void BM_IdleBattleHour(benchmark::State& state) {
         GameConfig config;
         config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
         Game game(engine::EngineServices::Null(), config);
-        game.Boot();
+        game.Boot(ComposeGame);
         game.Frame(1.0f / 60.0f);
         game.manager().EnterGame();
         const auto start = std::chrono::steady_clock::now();

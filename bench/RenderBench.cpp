@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "app/Compose.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -13,7 +14,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
     Game game(engine::EngineServices::Null(), config);
-    game.Boot();
+    game.Boot(ComposeGame);
     game.Frame(1.0f / 60);
     game.manager().CloseView("CreateView");
     game.engine().prefs().SetInt("story", 1);  // straight into play

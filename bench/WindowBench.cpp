@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Compose.h"
 #include "core/Game.h"
 #include "engine/sdl/Sdl.h"
 
@@ -111,7 +112,7 @@ void BM_BackgroundCpu(benchmark::State& state) {
     }
     Game game(std::move(services), config);
     engine::sdl::RegisterTextures(game.engine().resources());
-    game.Boot();
+    game.Boot(ComposeGame);
     constexpr double kPhase = 2.0;
     double shown = 0, hidden = 0;
     int framesShown = 0, framesHidden = 0, frames = 0;

@@ -1,7 +1,6 @@
 #include "core/Game.h"
 
 #include "core/GameManager.h"
-#include "core/Panels.h"
 
 Game::Game(engine::EngineServices services, GameConfig config)
     : previous_(current_), config_(std::move(config)) {
@@ -23,13 +22,12 @@ GameManager& Game::manager() {
     return *manager_;
 }
 
-void Game::Boot() {
+void Game::Boot(Composer compose) {
     if (manager_) return;
     auto& res = engine_->resources();
     for (const auto& err : res.LoadLayouts(config_.assetsDir + "/layouts"))
         engine_->log().Error("layout: " + err);
-    RegisterPanelClasses(res);
-    RegisterSubsystems(*this);
+    if (compose) compose(*this);
     // The manager is created first, so it updates first every frame.
     auto& node = engine_->CreateNode("GameManager");
     manager_ = &node.AddComponent<GameManager>();

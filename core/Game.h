@@ -14,7 +14,7 @@ class GameManager;
 // in static fields. X::Instance() reads the current context's X; a test makes a fresh Game and
 // nothing leaks from one to the next.
 class Game {
-public:
+  public:
     Game(engine::EngineServices services, GameConfig config);
     ~Game();
     Game(const Game&) = delete;
@@ -31,9 +31,11 @@ public:
     Seams& seams() { return seams_; }
     GameManager& manager();
 
-    // Loads resources, registers panel classes and creates the game manager. Separate from the
+    // Registers every subsystem: panel classes, seams and openers (app/Compose.cpp).
+    using Composer = void (*)(Game&);
+    // Loads the layouts, runs the composer and creates the game manager. Separate from the
     // constructor so a test can adjust the context first.
-    void Boot();
+    void Boot(Composer compose);
     bool booted() const { return manager_ != nullptr; }
     // One engine frame.
     bool Frame(float deltaTime) { return engine_->Frame(deltaTime); }
@@ -58,7 +60,7 @@ public:
         return slot < slots_.size() ? static_cast<T*>(slots_[slot].get()) : nullptr;
     }
 
-private:
+  private:
     template <class T>
     static std::size_t SlotOf() {
         static const std::size_t slot = nextSlot_++;

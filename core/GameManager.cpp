@@ -2,19 +2,23 @@
 
 #include <algorithm>
 
-#include "battle/SceneModel.h"
+#include "core/AdReward.h"
 #include "core/AlertView.h"
 #include "core/BaseView.h"
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameStatics.h"
+#include "core/Notices.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
-#include "services/GameAdManager.h"
 
-GameManager& GameManager::Instance() { return Game::Current().manager(); }
+GameManager& GameManager::Instance() {
+    return Game::Current().manager();
+}
 
-bool& GameManager::IsDebug() { return Game::Current().Get<GameStatics>().isDebug; }
+bool& GameManager::IsDebug() {
+    return Game::Current().Get<GameStatics>().isDebug;
+}
 
 void GameManager::Awake() {
     UIRoot = &engine().uiRoot();
@@ -22,7 +26,9 @@ void GameManager::Awake() {
 }
 
 // Once before the first frame.
-void GameManager::Start() { LaunchGame(); }
+void GameManager::Start() {
+    LaunchGame();
+}
 
 void GameManager::LaunchGame() {
     OpenView("CreateView");
@@ -66,7 +72,7 @@ void GameManager::Update(float deltaTime) {
 }
 
 void GameManager::PayAdReward() {
-    auto& ads = GameAdManager::Instance();
+    auto& ads = AdReward::Instance();
     if (!ads.isCallback) return;
     ads.isCallback = false;
     if (!ads.awardAdsCallback) return;
@@ -91,14 +97,14 @@ void GameManager::StepTimers(float deltaTime) {
 }
 
 void GameManager::StepWave() {
-    auto& scene = SceneModel::Instance();
-    const SceneType id = scene.sceneId;
+    auto& seams = Game::Current().seams();
+    if (!seams.waves) return;
+    const SceneType id = seams.waves->CurrentScene();
     if (id == SceneType::Empty) return;
-    if (id == SceneType::HangUp || scene.curNumber < scene.maxNumber) {
+    if (id == SceneType::HangUp || !seams.waves->WaveDone()) {
         SpawnMonster(id);
         return;
     }
-    auto& seams = Game::Current().seams();
     if (id == SceneType::Chall) {
         const int layer = seams.nextLayer ? seams.nextLayer() : 0;
         ShowAlert(Format("恭喜您挑战成功，已进入第<color=#00FF00>{0}章</color>", layer));
@@ -118,7 +124,7 @@ void GameManager::SpawnMonster(SceneType sceneId) {
     if (!model) return;
     SceneActor* monster = seams.addMonster(*model);
     if (!monster) return;
-    const auto [x, z] = SceneModel::Instance().GetNextPos();
+    const auto [x, z] = seams.waves->GetNextPos();
     monster->SetPos(x, z);
     monsterList.push_back(monster->handle<SceneActor>());
 }
@@ -132,16 +138,20 @@ void GameManager::SendIdleHero() {
 void GameManager::EnterScene(SceneType sceneId) {
     auto& seams = Game::Current().seams();
     if (seams.healHero) seams.healHero();
-    if (viewDic.count("MainUI") && seams.fillHealthBars) seams.fillHealthBars();
+    if (viewDic.count("MainUI")) {
+        Notices::Instance().SetMyHp(1);
+        Notices::Instance().SetOtherHp(1);
+    }
     for (std::size_t i = monsterList.size(); i-- > 0;)
         if (i < monsterList.size()) RemoveMonster(monsterList[i].get());
-    auto& scene = SceneModel::Instance();
-    scene.EnterScene(sceneId);
-    const auto [x, z] = scene.GetBornPos();
-    if (HeroActor* hero = player.get()) hero->SetPos(x, z);
-    if (sceneId != SceneType::HangUp && seams.showTips)
-        seams.showTips(Format("已进入{0}", scene.GetSceneName()));
-    Game::Current().Get<GameStatics>().gameUpdate = true;
+    if (SceneWaves* scene = seams.waves) {
+        scene->EnterScene(sceneId);
+        const auto [x, z] = scene->GetBornPos();
+        if (HeroActor* hero = player.get()) hero->SetPos(x, z);
+        if (sceneId != SceneType::HangUp)
+            Notices::Instance().ShowTips(Format("已进入{0}", scene->GetSceneName()));
+    }
+    RefreshHud();
 }
 
 void GameManager::RemoveMonster(SceneActor* monster) {
@@ -150,8 +160,8 @@ void GameManager::RemoveMonster(SceneActor* monster) {
         return !h || h.get() == monster;
     });
     if (monster) engine().Destroy(&monster->node());
-    SceneModel::Instance().curNumber += 1;
-    Game::Current().Get<GameStatics>().gameUpdate = true;
+    if (SceneWaves* scene = Game::Current().seams().waves) scene->CountKill();
+    RefreshHud();
 }
 
 engine::Node* GameManager::InstantiateModel(const std::string& name) {

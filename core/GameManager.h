@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/SceneType.h"
 #include "core/Actors.h"
 #include "core/Callback.h"
+#include "core/SceneType.h"
 #include "core/Timer.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -21,7 +21,7 @@ class Node;
 // The long-lived object that starts the game and drives it: start-up, the frame loop, timers,
 // monster waves, and the registry of open panels.
 class GameManager : public engine::Component {
-public:
+  public:
     static GameManager& Instance();
     // Debug mode, switched on by a gift code.
     static bool& IsDebug();
@@ -59,7 +59,7 @@ public:
     std::vector<engine::Handle<SceneActor>> monsterList;
     std::vector<std::shared_ptr<Timer>> timerList;
 
-private:
+  private:
     void StartPlay();
     void PayAdReward();
     void StepTimers(float deltaTime);

@@ -1,66 +1,55 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "battle/SceneType.h"
 #include "core/Actors.h"
 #include "core/Callback.h"
-#include "model/ProVo.h"
+#include "core/Notices.h"
+#include "core/SceneType.h"
+#include "core/SceneWaves.h"
 
 namespace engine {
 class Node;
 }
 
-// Calls from the game manager into subsystems that plug in after it. Each stays empty (and the
-// manager skips it) until its subsystem registers it in Game::Boot; when a subsystem lands, its
-// calls may replace the seam with a direct call.
+// How the game manager and the player record (below every feature) reach the subsystems that
+// build on them. Each member is filled when its subsystem registers (app/Compose.cpp); an empty
+// one is skipped.
 struct Seams {
-    // StoryView.ShowStory: the intro on the first start, then the callback.
+    // The overlay, HUD and sound (hud/); null: notices are dropped.
+    std::unique_ptr<Notices> notices;
+    // The current scene's wave (battle/ SceneModel); null: no waves.
+    SceneWaves* waves = nullptr;
+
+    // StoryView.ShowStory: the intro on the first start, then the callback (hud/).
     std::function<void(Callback onDone)> showStory;
-    // GameModel.InitData: reload the player record.
+    // GameModel.InitData: reload the player record (model/).
     std::function<void()> initData;
-    // FightModel.CalculateFight.
+    // FightModel.CalculateFight (battle/).
     std::function<void()> calculateFight;
-    // SoundManager.SetEnable(GameModel.sound), at the start of play.
+    // SoundManager.SetEnable(GameModel.sound), at the start of play (hud/).
     std::function<void()> applySound;
-    // SoundManager.SetEnable(value), from the sound setting.
+    // SoundManager.SetEnable(value), from the sound setting (hud/).
     std::function<void(bool)> soundSetEnable;
-    // Adds the hero's actor to the "player" model.
+    // Adds the hero's actor to the "player" model (battle/).
     std::function<HeroActor*(engine::Node& model)> addPlayer;
-    // Adds a monster actor to a monster model.
+    // Adds a monster actor to a monster model (battle/).
     std::function<SceneActor*(engine::Node& model)> addMonster;
-    // Monster.GetModelName: which model the scene's monsters use.
+    // Monster.GetModelName: which model the scene's monsters use (battle/).
     std::function<std::string(SceneType)> monsterModelName;
-    // ResultView.SetData(sceneId, 1) once a dungeon wave is done.
+    // ResultView.SetData(sceneId, 1) once a dungeon wave is done (activities/).
     std::function<void(SceneType)> openResult;
-    // The HUD: both health bars full (MainUI.Set_myHp(1), Set_otherHp(1)).
-    std::function<void()> fillHealthBars;
-    // BottomUI.ShowTips.
-    std::function<void(const std::string&)> showTips;
-    // GameModel.Set_Layer(layer + 1); returns the new chapter.
+    // GameModel.Set_Layer(layer + 1); returns the new chapter (model/).
     std::function<int()> nextLayer;
-    // GameModel.Set_LastLoginTime(GameModel.GetDateTimeStamp()).
+    // GameModel.Set_LastLoginTime(GameModel.GetDateTimeStamp()) (model/).
     std::function<void()> saveLastLogin;
-    // FightModel.hp = FightModel.hpMax.
+    // FightModel.hp = FightModel.hpMax (battle/).
     std::function<void()> healHero;
-    // GameAdManager.LoadRewardAd, the ad-configuration request, OpenOffLineExpView, PlayAwardAds.
+    // GameAdManager.LoadRewardAd, the ad-configuration request, PlayAwardAds (services/) and
+    // OpenOffLineExpView (activities/).
     std::function<void()> loadRewardAd;
     std::function<void()> requestAdConfig;
     std::function<void()> openOffLineExpView;
     std::function<void(Callback)> playAwardAds;
-
-    // Later parts that the battle and the HUD read; empty: nothing unlocked, no pet, no red point.
-    // RoleTitleItem.CheckOpen(isCalculateFight).
-    std::function<void(bool)> checkTitles;
-    // The properties of every unlocked title, in titleList order (RoleTitleItem.GetProList).
-    std::function<std::vector<ProVo>()> titlePros;
-    // PetView.GetProList(next).
-    std::function<std::vector<ProVo>(int)> petPros;
-    // RoleTitleItem.GetSprite(id): the title's picture.
-    std::function<std::string(int)> titleSprite;
-    // The HUD's red points: bag, equipment, activities, pet, dice.
-    std::function<bool()> compRedPoint, equipRedPoint, activityRedPoint, petRedPoint, diceRedPoint;
-    // PetView.OpenView: the pet panel or the egg panel.
-    std::function<void()> openPetView;
 };

@@ -1,5 +1,6 @@
 #include "hud/BottomUI.h"
 
+#include "battle/GrowthHooks.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -51,8 +52,8 @@ void BottomUI::UpdateTitle(int id) {
     if (!titleImage) return;
     titleImage->SetActive(id != 0);
     if (id == 0) return;
-    if (auto& s = Game::Current().seams(); s.titleSprite)
-        if (auto* im = titleImage->GetComponent<engine::Image>()) im->sprite = s.titleSprite(id);
+    if (auto& sprite = GrowthHooks::Instance().titleSprite)
+        if (auto* im = titleImage->GetComponent<engine::Image>()) im->sprite = sprite(id);
 }
 
 engine::Node* BottomUI::Take(Pool& pool, engine::Node* tmpl) {

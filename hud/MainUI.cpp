@@ -2,14 +2,17 @@
 
 #include <cmath>
 
+#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/DescView.h"
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/GameStatics.h"
+#include "core/PanelOpeners.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "hud/HudHooks.h"
 #include "hud/HudStatics.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
@@ -21,8 +24,9 @@ void Show(engine::Node* n, bool on) {
 bool Ask(const std::function<bool()>& query) {
     return query && query();
 }
+// As the panel's own opener does; without one, by its resource name.
 void Open(const char* name) {
-    GameManager::Instance().OpenView(name);
+    if (!PanelOpeners::Instance().Open(name)) GameManager::Instance().OpenView(name);
 }
 }  // namespace
 
@@ -113,13 +117,13 @@ void MainUI::Refresh() {
     Set_coin(model.coin);
     Show(descBtn, false);
     Show(moreBtn, false);
-    auto& s = Game::Current().seams();
+    auto& s = HudHooks::Instance();
     Show(iconRedPoint2, Ask(s.compRedPoint));
     Show(iconRedPoint3, Ask(s.equipRedPoint));
     Show(iconRedPoint4, Ask(s.activityRedPoint));
     Show(iconRedPoint6, Ask(s.petRedPoint));
     Show(lotteryPoint, Ask(s.diceRedPoint));
-    if (s.checkTitles) s.checkTitles(false);
+    if (auto& check = GrowthHooks::Instance().checkTitles) check(false);
     gameUpdate() = false;
 }
 
@@ -167,10 +171,7 @@ void MainUI::btn5Handler() {
     Open("TargetView");
 }
 void MainUI::btn6Handler() {
-    if (auto& s = Game::Current().seams(); s.openPetView)
-        s.openPetView();
-    else
-        Open("PetView");
+    Open("PetView");  // PetView.OpenView: the egg or the pet
 }
 void MainUI::lotteryHandler() {
     Open("LotteryView");

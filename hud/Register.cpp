@@ -1,18 +1,51 @@
 #include "hud/Register.h"
 
 #include "core/Game.h"
+#include "core/Notices.h"
 #include "hud/BottomUI.h"
 #include "hud/MainUI.h"
+#include "hud/SoundManager.h"
+
+namespace {
+
+// The notices of the game below the HUD, answered by the overlay, the HUD and the sound. A
+// notice while its panel is not open is dropped, as the panels' own Instance() reads null.
+class HudNotices : public Notices {
+  public:
+    void ShowTips(const std::string& msg) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowTips(msg);
+    }
+    void ShowAlert(const std::string& text, Callback okFunc, bool hideCloseBtn) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowAlert(text, std::move(okFunc), hideCloseBtn);
+    }
+    void ShowSystemTips(const std::string& msg) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowSystemTips(msg);
+    }
+    void DelayShowSystemTips(const std::string& msg) override {
+        BottomUI::delaySystemTips() = msg;  // kept for the overlay's next opening too
+    }
+    void ShowFight(float change) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowFight(change);
+    }
+    void ShowHpTxt1(engine::Vec3 pos, const std::string& text) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowHpTxt1(pos, text);
+    }
+    void ShowHpTxt2(engine::Vec3 pos, const std::string& text) override {
+        if (BottomUI* o = BottomUI::Instance()) o->ShowHpTxt2(pos, text);
+    }
+    void SetMyHp(float hp) override {
+        if (MainUI* hud = MainUI::Instance()) hud->Set_myHp(hp);
+    }
+    void SetOtherHp(float hp) override {
+        if (MainUI* hud = MainUI::Instance()) hud->Set_otherHp(hp);
+    }
+    void PlayAttack() override { SoundManager::Instance().PlayAttack(); }
+    void PlaySuccess() override { SoundManager::Instance().PlaySuccess(); }
+    void PlayDice() override { SoundManager::Instance().PlayDice(); }
+};
+
+}  // namespace
 
 void RegisterHud(Game& game) {
-    auto& s = game.seams();
-    s.fillHealthBars = [] {
-        if (MainUI* hud = MainUI::Instance()) {
-            hud->Set_myHp(1);
-            hud->Set_otherHp(1);
-        }
-    };
-    s.showTips = [](const std::string& msg) {
-        if (BottomUI* overlay = BottomUI::Instance()) overlay->ShowTips(msg);
-    };
+    game.seams().notices = std::make_unique<HudNotices>();
 }

@@ -2,5 +2,6 @@
 
 class Game;
 
-// Fills the manager's seams that the HUD and the overlay answer.
+// Answers the game's notices (tips, dialogs, damage texts, health bars, sounds) with the
+// overlay, the HUD and the sound.
 void RegisterHud(Game& game);

@@ -6,9 +6,9 @@
 #include <limits>
 #include <utility>
 
-#include "battle/FightModel.h"
 #include "core/Format.h"
 #include "core/Game.h"
+#include "model/BaseStats.h"
 
 namespace {
 
@@ -197,9 +197,9 @@ std::vector<ProVo> GoodsInfo::GetProList(int next, bool stepLimit) const {
     for (std::int64_t j = 0; j <= s; ++j) a = a + static_cast<float>(j) * 0.25f;
 
     // The equipment tables scale the hero's base statistics.
-    const float P = FightModel::base_hp / 3.0f, A = FightModel::base_attack / 3.0f,
-                F = FightModel::base_defend / 3.0f, C = FightModel::base_crit / 3.0f,
-                H = FightModel::base_hit / 3.0f, D = FightModel::base_dodge / 3.0f;
+    const float P = BaseStats::hp / 3.0f, A = BaseStats::attack / 3.0f,
+                F = BaseStats::defend / 3.0f, C = BaseStats::crit / 3.0f, H = BaseStats::hit / 3.0f,
+                D = BaseStats::dodge / 3.0f;
     switch (id) {
         case 1001:
             return {{2, a * (A + 4.0f)}, {4, a * C}, {5, a * H}};

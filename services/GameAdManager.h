@@ -1,12 +1,13 @@
 #pragma once
+#include "core/AdReward.h"
 #include "core/Callback.h"
 
-// The rewarded-video manager. The frame loop pays a due reward from these two fields, so that
-// the reward always runs on the main thread, at most one per frame.
+// The rewarded-video manager. The two fields the frame loop pays from live in the context's
+// AdReward, so the manager below it can read them.
 class GameAdManager {
   public:
     static GameAdManager& Instance();
 
-    bool isCallback = false;    // a video finished and its reward is due
-    Callback awardAdsCallback;  // the reward to give, or empty
+    bool& isCallback = AdReward::Instance().isCallback;
+    Callback& awardAdsCallback = AdReward::Instance().awardAdsCallback;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/FightModel.h"
+#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
@@ -15,7 +16,7 @@ class Fight : public ::testing::Test {
     Fight() {
         // A bare hero: no equipment, and titles and pet add only what a test gives them.
         GameModel::Instance().equipList.clear();
-        t.game().seams().titlePros = [this] { return titles; };
+        GrowthHooks::Instance().titlePros = [this] { return titles; };
     }
     FightModel& f() { return FightModel::Instance(); }
     void Chapter(int layer, SceneType scene) {

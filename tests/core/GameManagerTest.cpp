@@ -4,6 +4,7 @@
 #include "core/BaseView.h"
 #include "core/GameManager.h"
 #include "core/GameStatics.h"
+#include "core/Notices.h"
 #include "model/GameModel.h"
 #include "services/GameAdManager.h"
 #include "tests/support/TestGame.h"
@@ -29,6 +30,14 @@ struct FakeHero : HeroActor {
 
 class Manager : public ::testing::Test {
   protected:
+    // Counts the health-bar refills and keeps the tips.
+    struct Recorder : Notices {
+        explicit Recorder(Manager& m) : m(m) {}
+        void ShowTips(const std::string& tip) override { m.tips.push_back(tip); }
+        void SetMyHp(float) override { ++m.bars; }
+        Manager& m;
+    };
+
     // Booted first, so these stand-ins replace the real actors, models and panels.
     Manager() {
         auto& res = t.engine().resources();
@@ -50,8 +59,7 @@ class Manager : public ::testing::Test {
         s.monsterModelName = [](SceneType) { return std::string("model"); };
         s.openResult = [this](SceneType) { ++results; };
         s.healHero = [this] { ++heals; };
-        s.fillHealthBars = [this] { ++bars; };
-        s.showTips = [this](const std::string& tip) { tips.push_back(tip); };
+        s.notices = std::make_unique<Recorder>(*this);
         s.openOffLineExpView = [this] { ++offline; };
         t.prefs().SetInt("story", 1);  // a later start: play begins without the story
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
@@ -7,6 +8,7 @@
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
 #include "hud/BottomUI.h"
+#include "hud/HudHooks.h"
 #include "hud/MainUI.h"
 #include "model/GameModel.h"
 #include "tests/support/TestGame.h"
@@ -115,8 +117,7 @@ TEST_F(Overlay, TitlePictureFollowsTheWornTitle) {
 class Hud : public ::testing::Test {
   protected:
     Hud() {
-        auto& s = t.game().seams();
-        s.checkTitles = [this](bool calc) { checks.push_back(calc); };
+        GrowthHooks::Instance().checkTitles = [this](bool calc) { checks.push_back(calc); };
         hud = t.game().manager().OpenView<MainUI>("MainUI");
     }
     std::string Text(const char* w) { return t.TextOf("MainUI", w); }
@@ -200,7 +201,7 @@ TEST_F(Hud, SceneLabelShowsAtOnceOnEnteringADungeon) {
 }
 
 TEST_F(Hud, RedPointsFollowTheirQueries) {
-    auto& s = t.game().seams();
+    auto& s = HudHooks::Instance();
     bool comp = true, equip = false, act = true, pet = false, dice = true;
     s.compRedPoint = [&] { return comp; };
     s.equipRedPoint = [&] { return equip; };

@@ -1,4 +1,5 @@
 #include "tests/support/StartupHarness.h"
+#include "app/Compose.h"
 
 #include "core/GameManager.h"
 #include "model/GameModel.h"
@@ -21,7 +22,7 @@ StartupGame::StartupGame(const StartupOptions& o) {
     t_ = std::make_unique<TestGame>(std::move(setup));
     if (o.storedPass) t_->prefs().SetInt("hasCheckedCompliance", 1);
     if (o.storySeen) t_->prefs().SetInt("story", 1);
-    t_->game().Boot();
+    t_->game().Boot(ComposeGame);
     // Entering the game is counted where it hands over to the story.
     t_->game().seams().showStory = [this](Callback) { ++entered; };
     t_->Step();  // the first frame opens the start screen

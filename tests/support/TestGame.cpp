@@ -1,4 +1,5 @@
 #include "tests/support/TestGame.h"
+#include "app/Compose.h"
 
 #include "core/BaseView.h"
 #include "core/GameManager.h"
@@ -27,7 +28,7 @@ TestGame::TestGame(Setup setup) {
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
     if (setup.configure) setup.configure(config);
     game_ = std::make_unique<Game>(std::move(s), std::move(config));
-    if (setup.boot) game_->Boot();
+    if (setup.boot) game_->Boot(ComposeGame);
 }
 
 void TestGame::StepSeconds(float seconds, float deltaTime) {

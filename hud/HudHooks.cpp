@@ -1,0 +1,7 @@
+#include "hud/HudHooks.h"
+
+#include "core/Game.h"
+
+HudHooks& HudHooks::Instance() {
+    return Game::Current().Get<HudHooks>();
+}

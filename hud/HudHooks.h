@@ -1,0 +1,10 @@
+#pragma once
+#include <functional>
+
+// Red points of feature panels that the HUD lights, for features that answer them through the
+// composition root rather than a direct call. Empty: no red point.
+struct HudHooks {
+    static HudHooks& Instance();
+
+    std::function<bool()> compRedPoint, equipRedPoint, activityRedPoint, petRedPoint, diceRedPoint;
+};
