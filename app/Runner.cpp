@@ -81,6 +81,7 @@ engine::sdl::Settings WindowSettings(const GameConfig& config) {
     engine::sdl::Settings s;
     s.fontPath = config.fontPath;
     s.fontFace = config.fontFace;
+    s.assetsDir = config.assetsDir;
     s.frameCap = config.frameCap;
     return s;
 }
@@ -149,7 +150,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    engine::sdl::RegisterTextures(game.engine().resources());
+    engine::sdl::RegisterTextures(game.engine().resources(), window);
 #endif
     game.Boot(ComposeGame);
     OpenPanels panels(options.openPanels);

@@ -111,7 +111,7 @@ void BM_BackgroundCpu(benchmark::State& state) {
         return;
     }
     Game game(std::move(services), config);
-    engine::sdl::RegisterTextures(game.engine().resources());
+    engine::sdl::RegisterTextures(game.engine().resources(), settings);
     game.Boot(ComposeGame);
     constexpr double kPhase = 2.0;
     double shown = 0, hidden = 0;

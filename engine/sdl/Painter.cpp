@@ -155,6 +155,7 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
     }
+    p->artDirs_ = ArtDirs(settings.assetsDir);
     p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
     if (!p->text_->Ok(error)) return nullptr;
     return p;
@@ -188,6 +189,8 @@ void Painter::Draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
     text_->EndFrame();
+    for (const auto& e : artErrors_) engine.log().Error(e);
+    artErrors_.clear();
     for (auto it = sized_.begin(); it != sized_.end();) {
         if (std::exchange(it->second.used, false)) {
             ++it;
@@ -539,7 +542,11 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         return it->second.texture;
     }
     auto src = pictures_.find(path);
-    if (src == pictures_.end()) src = pictures_.emplace(path, MakePicture(path)).first;
+    if (src == pictures_.end()) {
+        std::string error;
+        src = pictures_.emplace(path, LoadPicture(artDirs_, path, error)).first;
+        if (!src->second.surface) artErrors_.push_back(std::move(error));
+    }
     const sdl::Picture& pic = src->second;
     SDL_Texture* tex = nullptr;
     if (pic.surface) {

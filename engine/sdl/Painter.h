@@ -81,6 +81,8 @@ class Painter {
     // The picture at exactly w×h pixels (nine-slice applied), made once per size.
     SDL_Texture* Picture(const std::string& path, int w, int h, Color tint);
 
+    std::vector<std::string> artDirs_;
+    std::vector<std::string> artErrors_;  // pictures that could not be read, for the log
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<TextRenderer> text_;

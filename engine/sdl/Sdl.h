@@ -15,6 +15,8 @@ inline constexpr int kDefaultFontFace = 2;
 struct Settings {
     std::string fontPath = kDefaultFontPath;
     int fontFace = kDefaultFontFace;
+    // The game's assets folder: its Textures/ override the pictures the build generated.
+    std::string assetsDir;
     int frameCap = 0;  // frames per second at most; 0: as fast as vsync allows
     bool vsync = true;
 };
@@ -28,8 +30,8 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 void RunLoop(Engine& engine, const std::function<bool(float deltaTime)>& frame,
              const Settings& settings);
 
-// Names every picture the backend generates ("Textures/…").
-void RegisterTextures(Resources& resources);
+// Names every picture file the art folders hold ("Textures/…"); reads none of them.
+void RegisterTextures(Resources& resources, const Settings& settings);
 
 // Draws the engine's scene and panels once with the software renderer and writes a 720×1280
 // PNG. Used by headless runs, whose backend draws nothing.

@@ -1,32 +1,71 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
+#include "engine/Resources.h"
 #include "engine/sdl/Art.h"
+#include "tests/support/RunGame.h"
 
 namespace {
 
-using engine::sdl::MakePicture;
+namespace fs = std::filesystem;
+using engine::sdl::ArtDirs;
+using engine::sdl::LoadPicture;
 using engine::sdl::PictureNames;
 
-TEST(Art, EveryNamedPictureIsDrawnAndUnknownOnesAreNot) {
-    const auto& names = PictureNames();
-    for (const char* needed :
-         {"Textures/color1", "Textures/color5", "Textures/bg3", "Textures/icon/1001",
-          "Textures/icon/1006", "Textures/icon/2000", "Textures/icon/3000", "Textures/icon/4000",
-          "Textures/icon/6000", "Textures/title/2003", "Textures/dice/dice_6",
-          "Textures/dice/dice_action_2", "Textures/btn_yellow"})
-        EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
-    // A contact sheet of everything, to look at.
-    const int cell = 100, cols = 8, rows = static_cast<int>(names.size() + cols - 1) / cols;
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurfaceWithFormat(0, cols * cell, rows * cell, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(sheet, nullptr, SDL_MapRGB(sheet->format, 40, 40, 48));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        const auto pic = MakePicture(names[i]);
-        ASSERT_TRUE(pic.surface);
+// A temporary folder, gone with the test.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name) : path(fs::path(testing::TempDir()) / name) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+void WriteSolidPng(const fs::path& file, int w, int h, Uint32 argb) {
+    fs::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+void ForEachSprite(const engine::LayoutNode& n, const std::function<void(const std::string&)>& f) {
+    if (n.hasImage && !n.sprite.empty()) f(n.sprite);
+    for (const auto& c : n.children) ForEachSprite(c, f);
+}
+
+// The build drew a picture for every sprite a layout or the code names, each one readable,
+// mostly visible and with a border that fits.
+TEST(Art, TheBuildGeneratesEveryPictureTheGameNames) {
+    const auto dirs = ArtDirs("");
+    std::vector<std::string> needed = {"Textures/color1",      "Textures/color5",
+                                       "Textures/icon/1001",   "Textures/icon/1006",
+                                       "Textures/icon/2000",   "Textures/icon/3000",
+                                       "Textures/icon/4000",   "Textures/icon/6000",
+                                       "Textures/title/1006",  "Textures/title/2003",
+                                       "Textures/title/3003",  "Textures/dice/dice_1",
+                                       "Textures/dice/dice_6", "Textures/dice/dice_action_3"};
+    for (const auto& f : fs::directory_iterator(fs::path(IDLERPG_SOURCE_DIR) / "assets/layouts")) {
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        ForEachSprite(engine::Resources::ParseLayout(text),
+                      [&](const std::string& s) { needed.push_back(s); });
+    }
+    const auto names = PictureNames(dirs);
+    for (const auto& n : needed)
+        EXPECT_TRUE(std::binary_search(names.begin(), names.end(), n)) << n;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto pic = LoadPicture(dirs, name, error);
+        ASSERT_TRUE(pic.surface) << error;
+        EXPECT_EQ(pic.surface->format->format, SDL_PIXELFORMAT_ARGB8888);
         EXPECT_LT(2 * pic.border, std::min(pic.surface->w, pic.surface->h) + 1);
         int opaque = 0;
         for (int y = 0; y < pic.surface->h; ++y)
@@ -35,18 +74,105 @@ TEST(Art, EveryNamedPictureIsDrawnAndUnknownOnesAreNot) {
                                                      y * pic.surface->pitch)[x] >>
                            24) > 200;
         EXPECT_GT(opaque, pic.surface->w * pic.surface->h / 20);
-        SDL_Rect dst{static_cast<int>(i % cols) * cell + 2, static_cast<int>(i / cols) * cell + 2,
-                     cell - 4, cell - 4};
-        SDL_BlitScaled(pic.surface, nullptr, sheet, &dst);
         SDL_FreeSurface(pic.surface);
     }
-    const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-    std::filesystem::create_directories(dir);
-    IMG_SavePNG(sheet, (dir / "art.png").c_str());
-    SDL_FreeSurface(sheet);
-    for (const char* unknown : {"Textures/nothing", "Textures/icon/5000", "Textures/title/1007",
-                                "Textures/dice/dice_7", "Model/player", "Textures/color6"})
-        EXPECT_FALSE(MakePicture(unknown).surface) << unknown;
+}
+
+TEST(Art, AnArtistsFileComesFirstAndOnlyPicturesInTheFoldersAreRead) {
+    TempDir art("idlerpg-art-override");
+    WriteSolidPng(art.path / "Textures/panel.png", 40, 40, 0xFFFF00FF);
+    WriteSolidPng(art.path / "Textures/bg3.png", 40, 40, 0xFF00FF00);
+    std::ofstream(art.path / "Textures/bg3.border") << "7\n";
+    WriteSolidPng(art.path / "Textures/extra/new.png", 8, 8, 0xFF0000FF);
+    const auto dirs = ArtDirs(art.path.string());
+    ASSERT_EQ(dirs.size(), 2u);
+
+    struct Case {
+        const char* path;
+        int w;  // 0: no picture
+        int border;
+        Uint32 pixel;  // top-left, ARGB; 0: a generated one, not checked
+    } cases[] = {
+        {"Textures/panel", 40, 36, 0xFFFF00FF},    // the artist's picture, the generated border
+        {"Textures/bg3", 40, 7, 0xFF00FF00},       // the artist's border too
+        {"Textures/extra/new", 8, 0, 0xFF0000FF},  // a picture only the artist has
+        {"Textures/btn_red", 64, 20, 0},           // generated
+        {"Textures/nothing", 0, 0, 0},
+        {"Model/player", 0, 0, 0},
+        {"Textures/", 0, 0, 0},
+        {"Textures/../Textures/panel", 0, 0, 0},
+        {"Textures/extra//new", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        const auto pic = LoadPicture(dirs, c.path, error);
+        if (c.w == 0) {
+            EXPECT_FALSE(pic.surface);
+            EXPECT_NE(error.find(c.path), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(pic.surface) << error;
+        EXPECT_EQ(pic.surface->w, c.w);
+        EXPECT_EQ(pic.border, c.border);
+        if (c.pixel) {
+            EXPECT_EQ(*static_cast<Uint32*>(pic.surface->pixels), c.pixel);
+        }
+        SDL_FreeSurface(pic.surface);
+    }
+    const auto names = PictureNames(dirs);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Textures/panel"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Textures/extra/new"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Textures/bg3.border"), 0);
+
+    // A file that is not a PNG is reported, not drawn.
+    std::ofstream(art.path / "Textures/head.png") << "not a picture";
+    std::string error;
+    EXPECT_FALSE(LoadPicture(dirs, "Textures/head", error).surface);
+    EXPECT_NE(error.find("head.png"), std::string::npos) << error;
+}
+
+// Share of a screenshot's pixels close to the colour.
+double ShareOf(const fs::path& png, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    long close = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+            close += std::abs(int(p >> 16 & 255) - r) + std::abs(int(p >> 8 & 255) - g) +
+                         std::abs(int(p & 255) - b) <
+                     40;
+        }
+    const double share = static_cast<double>(close) / (s->w * s->h);
+    SDL_FreeSurface(s);
+    return share;
+}
+
+TEST(Art, AReplacedPictureChangesTheScreenshotWithoutARebuild) {
+    TempDir dir("idlerpg-art-shot");
+    const fs::path assets = dir.path / "assets";
+    fs::create_directories(assets);
+    for (const char* sub : {"layouts", "models"})
+        fs::create_directory_symlink(fs::path(IDLERPG_SOURCE_DIR) / "assets" / sub, assets / sub);
+    std::ofstream(dir.path / "config.json") << R"({"assetsDir": ")" << assets.string() << R"("})";
+    auto shoot = [&](const std::string& name) {
+        const fs::path png = dir.path / name;
+        const GameRun r = RunGame(
+            "--headless --simulate 0.1 --data-dir " + (dir.path / "data").string() + " --config " +
+            (dir.path / "config.json").string() + " --screenshot " + png.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        return png;
+    };
+    const double before = ShareOf(shoot("before.png"), 255, 0, 255);
+    // The start screen's background, replaced by a magenta one.
+    WriteSolidPng(assets / "Textures/create_bg.png", 180, 320, 0xFFFF00FF);
+    const double after = ShareOf(shoot("after.png"), 255, 0, 255);
+    EXPECT_LT(before, 0.01);
+    EXPECT_GT(after, 0.3);
 }
 
 }  // namespace
