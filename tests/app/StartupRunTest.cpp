@@ -111,7 +111,9 @@ TEST(StartupRun, BadConfigOrServicesNamesTheFieldAndNeverTheSecret) {
             c.env);
         EXPECT_EQ(r.code, 2) << r.out;
         EXPECT_NE(r.out.find(c.names), std::string::npos) << r.out;
-        if (c.secret) EXPECT_EQ(r.out.find(c.secret), std::string::npos) << r.out;
+        if (c.secret) {
+            EXPECT_EQ(r.out.find(c.secret), std::string::npos) << r.out;
+        }
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line";
     }
 }

@@ -41,7 +41,7 @@ TEST(CompanionServices, SignedTimeOnlyForTheRightSignature) {
     EXPECT_EQ(ok.body, R"({"code":"0000","timeStamp":1700000000123})");
     EXPECT_EQ(timeproto::SignedTime(ok.body), 1700000000123);
 
-    for (const std::string bad : {
+    for (const std::string& bad : {
              timeproto::SignedRequestBody(424242, "anotherKey12"),
              std::string(R"({"time":"424243","sign":")") +
                  engine::Md5UpperHex(std::string("424242") + kTestSignKey) + "\"}",

@@ -54,7 +54,9 @@ TEST(Http, AddressesPlainHttpOnlyToThisMachine) {
     for (const auto& c : cases) {
         std::string why;
         EXPECT_EQ(engine::UrlAllowed(c.url, why), c.allowed) << c.url << " " << why;
-        if (!c.allowed) EXPECT_FALSE(why.empty()) << c.url;
+        if (!c.allowed) {
+            EXPECT_FALSE(why.empty()) << c.url;
+        }
     }
 }
 

@@ -31,12 +31,12 @@ class RecordingHttp final : public engine::Http {
 struct StartupOptions {
     std::string ts1, ts2;
     std::string signKey = kTestSignKey;
-    GameConfig::PlatformStandIn platform;
+    GameConfig::PlatformStandIn platform{};
     bool storedPass = true;
     bool storySeen = true;
     double httpWait = 2;  // the simulated run's hold on game time; 0 steps freely
     double timeout = 3;   // requests fail after this long
-    std::string caFile;   // extra trust anchor for the client
+    std::string caFile{};  // extra trust anchor for the client
 };
 
 class StartupGame {

@@ -105,7 +105,7 @@ TEST(SqlitePrefs, DeleteAllEmptiesTheFile) {
     TempDir dir;
     {
         auto p = OpenOrFail(dir.str());
-        for (int i = 0; i < 50; ++i) p->SetInt("k" + std::to_string(i), i);
+        for (int i = 0; i < 50; ++i) p->SetInt(std::string("k").append(std::to_string(i)), i);
         p->DeleteAll();
         EXPECT_FALSE(p->HasKey("k3"));
         p->SetString("after", "yes");
