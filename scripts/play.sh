@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Set-up, release build, the companion services on a free loopback port, then the game pointed
-# at them. Extra arguments go to the game; the services stop when the game ends.
+# Set-up, release build of the game and the companion services (tests and benchmarks are
+# scripts/test.sh's), the services on a free loopback port, then the game pointed at them.
+# Extra arguments go to the game; the services stop when the game ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+cmake --build --preset release -j "$(nproc)" --target idlerpg idlerpg-services
 
 # Addresses of the player's own choosing: no local services.
 for arg in "$@"; do

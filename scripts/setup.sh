@@ -1,23 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game builds and runs with. Idempotent: it only calls apt-get
-# when something is missing.
+# Installs the Debian packages the game builds, runs and tests with. Quiet and idempotent: one
+# dpkg-query when everything is there; otherwise one line naming what it installs, apt-get's
+# output in a log file (shown only when it fails) and one line when done.
 set -euo pipefail
+
+# Every Debian package the project needs, in one place: add new ones here.
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
 )
+
+# One query for the lot; packages dpkg has never heard of print nothing and count as missing.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "installed" { print $1 }' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
-SUDO=""
+
+SUDO=()
 if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
-  SUDO=sudo
+  if ! command -v sudo >/dev/null; then
+    echo "setup.sh: need root or sudo to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
 fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+log=$(mktemp "${TMPDIR:-/tmp}/idlerpg-setup.XXXXXX.log")
+echo "setup.sh: installing ${missing[*]}"
+# sudo drops the caller's environment: the frontend setting goes through env.
+apt=("${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -o Dpkg::Use-Pty=0)
+if ! { "${apt[@]}" update && "${apt[@]}" install --no-install-recommends "${missing[@]}"; } \
+  >"$log" 2>&1 </dev/null; then
+  cat "$log" >&2
+  echo "setup.sh: apt-get failed; its output is above and in $log" >&2
+  exit 1
+fi
+rm -f "$log"
+echo "setup.sh: installed ${#missing[@]} packages"

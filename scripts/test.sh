@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set-up, sanitizer build and the whole test suite.
+# Set-up, sanitizer build of everything (game, services, tests, benchmarks; warnings are errors)
+# and the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
