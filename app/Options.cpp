@@ -9,7 +9,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     CLI::App app{"一个挂机角色扮演游戏 (idle RPG)", "idlerpg"};
     app.set_version_flag("--version", std::string("idlerpg ") + IDLERPG_VERSION);
     app.add_option("--config", o.configPath, "config file (JSON)");
-    app.add_option("--data-dir", o.dataDir, "where the save file lives");
+    app.add_option("--data-dir", o.dataDir, "folder of the save file (DIR/prefs.db)");
     app.add_option("--services", o.servicesUrl, "base address of the time and ad services");
     app.add_flag("--headless", o.headless, "no window and no sound");
     app.add_option("--simulate", o.simulateSeconds,
@@ -20,6 +20,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.add_option("--open", o.openPanels,
                    "once play has begun, open this panel as its button does (repeatable)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.footer(
+        "The save file is $XDG_DATA_HOME/idlerpg/prefs.db, else ~/.local/share/idlerpg/prefs.db;\n"
+        "--data-dir DIR keeps it in DIR instead. To start afresh, remove the folder that\n"
+        "holds it (by default: rm -r ~/.local/share/idlerpg) or give --data-dir a new one.");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -46,7 +46,10 @@ TEST(CommandLine, BadInputExitsTwoWithOneLine) {
 TEST(CommandLine, HelpAndVersion) {
     const GameRun help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("--simulate"), std::string::npos);
+    // Where the save lives and how to start afresh.
+    for (const char* says : {"--simulate", "--data-dir", "$XDG_DATA_HOME/idlerpg/prefs.db",
+                             "~/.local/share/idlerpg/prefs.db", "start afresh"})
+        EXPECT_NE(help.out.find(says), std::string::npos) << says << "\n" << help.out;
     const GameRun version = RunGame("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_NE(version.out.find("idlerpg"), std::string::npos);
