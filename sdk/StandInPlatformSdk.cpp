@@ -59,24 +59,36 @@ void StandInPlatformSdk::SetComplianceCallback(ComplianceCallback callback) {
 void StandInPlatformSdk::Login(const std::vector<std::string>& scopes, LoginDone done) {
     ++logins;
     lastScopes = scopes;
-    auto finish = [this, done](const std::string& error) {
-        loggedIn = error.empty();
-        done(error);
-    };
     if (behaviour.interactive) {
-        ShowDialog("PlatformLoginDialog", "平台账号登录",
-                   {{"登录", [finish] { finish(""); }},
-                    {"取消", [finish] { finish("login cancelled by the player"); }}});
+        AskLogin(std::move(done));
         return;
     }
-    After([this, finish] {
+    After([this, done] {
         if (behaviour.login == "ok")
-            finish("");
+            FinishLogin(done, "");
         else if (behaviour.login == "cancel")
-            finish("login cancelled by the player");
+            FinishLogin(done, "login cancelled by the player");
         else
-            finish("login service failed");
+            FinishLogin(done, "login service failed");
     });
+}
+
+void StandInPlatformSdk::FinishLogin(const LoginDone& done, const std::string& error) {
+    loggedIn = error.empty();
+    done(error);
+}
+
+// Each attempt ends in one call of done; trying again after a cancel is the SDK's own attempt,
+// reported to the same done.
+void StandInPlatformSdk::AskLogin(LoginDone done) {
+    ShowDialog("PlatformLoginDialog", "平台账号登录", "",
+               {{"登录", [this, done] { FinishLogin(done, ""); }},
+                {"取消", [this, done] {
+                     // The notice first: whatever the game does next wins over it.
+                     ShowDialog(kLoginCancelledDialog, "登录已取消", "登录平台账号后才能进入游戏。",
+                                {{"重新登录", [this, done] { AskLogin(done); }}});
+                     FinishLogin(done, "login cancelled by the player");
+                 }}});
 }
 
 void StandInPlatformSdk::CurrentAccount(AccountDone done) {
@@ -94,14 +106,25 @@ void StandInPlatformSdk::CurrentAccount(AccountDone done) {
 void StandInPlatformSdk::StartCompliance(const std::string& userIdentifier) {
     lastUserIdentifier = userIdentifier;
     if (behaviour.interactive) {
-        ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷",
-                   {{"通过", [this] { Report(kLoginSuccess); }},
-                    {"未成年", [this] { Report(kAgeLimit); }},
-                    {"退出", [this] { Report(kExited); }},
-                    {"切换账号", [this] { Report(kSwitchAccount); }}});
+        AskCompliance();
         return;
     }
     After([this] { Report(behaviour.complianceCode); });
+}
+
+void StandInPlatformSdk::AskCompliance() {
+    ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷", "",
+               {{"通过", [this] { Report(kLoginSuccess); }},
+                {"未成年",
+                 [this] {
+                     ShowDialog(kAgeLimitDialog, "未成年人游戏时间受限",
+                                "根据防沉迷规定，未成年人仅可在周五、周六、周日和法定节假日的 "
+                                "20:00 至 21:00 进行游戏。",
+                                {{"重新认证", [this] { AskCompliance(); }}});
+                     Report(kAgeLimit);
+                 }},
+                {"退出", [this] { Report(kExited); }},
+                {"切换账号", [this] { Report(kSwitchAccount); }}});
 }
 
 void StandInPlatformSdk::Report(int code) {
@@ -126,9 +149,10 @@ void StandInPlatformSdk::CloseDialog() {
 }
 
 void StandInPlatformSdk::ShowDialog(
-    const std::string& name, const std::string& title,
+    const std::string& name, const std::string& title, const std::string& message,
     std::vector<std::pair<std::string, std::function<void()>>> buttons) {
     CloseDialog();
+    const float messageHeight = message.empty() ? 0 : 130;
     auto& root = engine_.CreateNode(name, &engine_.uiRoot());
     root.size = {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight};
     root.AddComponent<engine::Canvas>().sortingOrder = 100000;  // above every game panel
@@ -137,7 +161,7 @@ void StandInPlatformSdk::ShowDialog(
     mask.raycastTarget = true;
 
     auto& frame = *root.CreateChild("frame");
-    const float h = 140 + 92 * static_cast<float>(buttons.size());
+    const float h = 140 + messageHeight + 92 * static_cast<float>(buttons.size());
     frame.localPosition = {110, (1280 - h) / 2, 0};
     frame.size = {500, h};
     frame.AddComponent<engine::Image>().sprite = "Textures/panel";
@@ -149,7 +173,17 @@ void StandInPlatformSdk::ShowDialog(
     text.fontSize = 30;
     text.color = {248, 227, 166, 255};
 
-    float y = 110;
+    if (!message.empty()) {
+        auto& why = *frame.CreateChild("message");
+        why.localPosition = {40, 100, 0};
+        why.size = {420, 110};
+        auto& t = why.AddComponent<engine::Text>();
+        t.text = message;
+        t.fontSize = 24;
+        t.color = {244, 238, 230, 255};
+    }
+
+    float y = 110 + messageHeight;
     bool first = true;
     for (auto& [label, action] : buttons) {
         auto& b = *frame.CreateChild(label);

@@ -16,8 +16,10 @@ namespace sdk {
 class StandInDriver;
 
 // The platform SDK's stand-in. Interactive (the window), it asks the player with dialogs of its
-// own: log in or cancel, then pass, under age, exit or switch account. Otherwise (headless,
-// tests) it answers as its behaviour says after a delay of game time.
+// own: log in or cancel, then pass, under age, exit or switch account. A cancelled login and an
+// age limit end in a notice of its own that says why and offers to try again, as the real SDK's
+// windows do (the game shows nothing there). Otherwise (headless, tests) it answers as its
+// behaviour says after a delay of game time.
 class StandInPlatformSdk final : public PlatformSdk {
   public:
     struct Behaviour {
@@ -49,14 +51,21 @@ class StandInPlatformSdk final : public PlatformSdk {
     std::string lastUserIdentifier;
     CoreOptions core;
     std::vector<ComplianceOptions> complianceOptions;
-    // The dialog on screen, if any ("PlatformLoginDialog" or "PlatformComplianceDialog").
+    // The dialog on screen, if any ("PlatformLoginDialog", "PlatformComplianceDialog" or one of
+    // the notices below).
     engine::Node* dialog() const;
 
     static constexpr const char* kUnionId = "standin-union-0001";
+    static constexpr const char* kLoginCancelledDialog = "PlatformLoginCancelledDialog";
+    static constexpr const char* kAgeLimitDialog = "PlatformAgeLimitDialog";
 
   private:
     void After(std::function<void()> fn);
-    void ShowDialog(const std::string& name, const std::string& title,
+    void AskLogin(LoginDone done);
+    void FinishLogin(const LoginDone& done, const std::string& error);
+    void AskCompliance();
+    // A modal dialog over every panel: title, an optional message, buttons (the first stands out).
+    void ShowDialog(const std::string& name, const std::string& title, const std::string& message,
                     std::vector<std::pair<std::string, std::function<void()>>> buttons);
     void CloseDialog();
     void Report(int code);

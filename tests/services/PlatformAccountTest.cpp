@@ -56,7 +56,9 @@ TEST_F(PlatformAccount, EveryComplianceCode) {
         EXPECT_EQ(t->prefs().GetInt("hasCheckedCompliance", 0), c.passes ? 1 : 0);
         EXPECT_EQ(sdk().logouts, c.logsOut ? 1 : 0);
         EXPECT_EQ(log().Contains("其他可选回调"), c.otherLine);
-        if (c.code == 1100) EXPECT_TRUE(log().lines().empty()) << "age limit: nothing logged";
+        if (c.code == 1100) {
+            EXPECT_TRUE(log().lines().empty()) << "age limit: nothing logged";
+        }
         // What the SDK was given.
         EXPECT_EQ(sdk().inits, 1);
         EXPECT_EQ(sdk().core.clientId, "testclient00000001");
@@ -90,7 +92,9 @@ TEST_F(PlatformAccount, LoginAndAccountFailures) {
         EXPECT_EQ(ran, 0);
         EXPECT_EQ(sdk().logouts, c.logouts);
         EXPECT_TRUE(sdk().lastUserIdentifier.empty()) << "no check started";
-        if (c.line) EXPECT_EQ(log().CountContaining(c.line), 1u);
+        if (c.line) {
+            EXPECT_EQ(log().CountContaining(c.line), 1u);
+        }
         EXPECT_EQ(t->prefs().GetInt("hasCheckedCompliance", 0), 0) << "the next start asks again";
     }
 }
@@ -149,7 +153,8 @@ TEST_F(PlatformAccount, InteractiveDialogsAskThePlayer) {
         EXPECT_TRUE(b->GetComponent<engine::Button>()->Click());
     };
     click("取消");
-    EXPECT_EQ(sdk().dialog(), nullptr);
+    ASSERT_NE(sdk().dialog(), nullptr);
+    EXPECT_EQ(sdk().dialog()->name(), sdk::StandInPlatformSdk::kLoginCancelledDialog);
     EXPECT_TRUE(log().Contains("用户登录取消或错误"));
 
     pam().SdkLogin(Counter(ran));
@@ -166,6 +171,64 @@ TEST_F(PlatformAccount, InteractiveDialogsAskThePlayer) {
     click("通过");
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(t->prefs().GetInt("hasCheckedCompliance", 0), 1);
+}
+
+// A cancelled login and a minor's age limit: the SDK's own notice says why and its one button
+// tries again, through to a pass; the game adds nothing of its own on the way.
+TEST_F(PlatformAccount, InteractiveDeadEndsSayWhyAndTryAgain) {
+    struct Case {
+        std::vector<const char*> toDeadEnd;
+        const char* notice;
+        const char* says;
+        const char* retry;
+        const char* logged;  // the game's own line, if any
+    } cases[] = {
+        {{"取消"},
+         sdk::StandInPlatformSdk::kLoginCancelledDialog,
+         "登录平台账号后才能进入游戏",
+         "重新登录",
+         "用户登录取消或错误"},
+        {{"登录", "未成年"},
+         sdk::StandInPlatformSdk::kAgeLimitDialog,
+         "未成年人仅可在",
+         "重新认证",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        Make({.interactive = true});
+        int ran = 0;
+        pam().SdkLogin(Counter(ran));
+        auto click = [&](const char* label) {
+            t->Step();  // the answer that shows the next dialog comes from the frame loop
+            engine::Node* b = sdk().dialog() ? sdk().dialog()->FindDeep(label) : nullptr;
+            ASSERT_NE(b, nullptr) << label;
+            EXPECT_TRUE(b->GetComponent<engine::Button>()->Click());
+        };
+        for (const char* label : c.toDeadEnd) click(label);
+        t->StepSeconds(1.0f);
+        ASSERT_NE(sdk().dialog(), nullptr);
+        EXPECT_EQ(sdk().dialog()->name(), c.notice);
+        engine::Node* why = sdk().dialog()->FindDeep("message");
+        ASSERT_NE(why, nullptr);
+        EXPECT_NE(why->GetComponent<engine::Text>()->text.find(c.says), std::string::npos);
+        EXPECT_EQ(log().lines().size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_TRUE(log().Contains(c.logged));
+        }
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(t->prefs().GetInt("hasCheckedCompliance", 0), 0);
+
+        click(c.retry);
+        if (c.logged) click("登录");
+        click("通过");
+        EXPECT_EQ(ran, 1) << "the retry led through to play";
+        EXPECT_EQ(t->prefs().GetInt("hasCheckedCompliance", 0), 1);
+        EXPECT_EQ(sdk().logins, 1) << "the retry is the SDK's own, not a new login by the game";
+        EXPECT_EQ(log().lines().size(), c.logged ? 1u : 0u);
+        t->Step();
+        EXPECT_EQ(sdk().dialog(), nullptr);
+    }
 }
 
 }  // namespace
