@@ -6,6 +6,7 @@
 #include "core/DescView.h"
 #include "core/Game.h"
 #include "core/Panel.h"
+#include "growth/RegisterEquip.h"
 #include "hud/BottomUI.h"
 #include "hud/MainUI.h"
 #include "hud/Register.h"
@@ -36,6 +37,7 @@ void ComposeGame(Game& game) {
     RegisterCore(game);
     RegisterModel(game);
     RegisterBattle(game);
+    RegisterEquip(game);
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);

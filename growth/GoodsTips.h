@@ -1,0 +1,22 @@
+#pragma once
+#include "core/BaseView.h"
+#include "model/GoodsInfo.h"
+
+class GoodsItem;
+namespace engine {
+class Text;
+}
+
+// The item tooltip: the cell, the name and the description.
+class GoodsTips : public BaseView {
+  public:
+    void SetData(const GoodsInfo& info);
+
+  protected:
+    void Awake() override;
+
+  private:
+    GoodsItem* goodsItem = nullptr;
+    engine::Text* nameTxt = nullptr;
+    engine::Text* descTxt = nullptr;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class Game;
+
+// The item cell and tooltip, the equipment panel and the bag.
+void RegisterEquip(Game& game);

@@ -1,0 +1,75 @@
+// The growth panels drawn by the software renderer over the game in play.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/GameManager.h"
+#include "engine/Widgets.h"
+#include "engine/sdl/Painter.h"
+#include "growth/GoodsTips.h"
+#include "model/GameModel.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using engine::sdl::Painter;
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
+}
+
+// A region that holds a picture or text has many colours and something bright.
+void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
+                 std::initializer_list<const char*> widgets) {
+    for (const char* w : widgets) {
+        SCOPED_TRACE(panel + "/" + w);
+        engine::Node* n = t.Widget(panel, w);
+        ASSERT_TRUE(n);
+        const engine::Rect r = n->ScreenRect();
+        std::set<Uint32> seen;
+        int bright = 0;
+        for (int y = int(r.y); y < int(r.y + r.h); ++y)
+            for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+                const Uint32 p = PixelAt(s, x, y);
+                seen.insert(p);
+                bright = std::max(bright, int((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
+            }
+        EXPECT_GT(seen.size(), 8u);
+        EXPECT_GT(bright, 330);
+    }
+}
+
+class GrowthRender : public ::testing::Test {
+  protected:
+    GrowthRender() {
+        t.Step();
+        t.game().manager().CloseView("CreateView");  // as its enter button does
+        t.EnterPlay();
+        t.StepSeconds(1);
+        std::string error;
+        painter = Painter::Create({}, error);
+        EXPECT_TRUE(painter) << error;
+    }
+    SDL_Surface* Draw(const std::string& file) {
+        t.Step();
+        painter->Draw(t.engine());
+        const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
+        std::filesystem::create_directories(dir);
+        std::string error;
+        EXPECT_TRUE(painter->SavePng((dir / file).string(), error)) << error;
+        return painter->surface();
+    }
+    TestGame t;
+    std::unique_ptr<Painter> painter;
+};
+
+TEST_F(GrowthRender, TooltipOverTheGame) {
+    auto* tips = t.game().manager().OpenView<GoodsTips>("GoodsTips");
+    ASSERT_TRUE(tips);
+    tips->SetData(GoodsInfo(2003, 0));
+    SDL_Surface* s = Draw("goodstips.png");
+    ExpectDrawn(t, s, "GoodsTips", {"bg", "icon", "stepTxt", "nameTxt", "descTxt", "closeBtn"});
+}
+
+}  // namespace
