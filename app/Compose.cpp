@@ -12,6 +12,7 @@
 #include "hud/Register.h"
 #include "hud/StoryView.h"
 #include "model/Register.h"
+#include "services/Ads.h"
 #include "services/CreateView.h"
 #include "services/Startup.h"
 
@@ -41,4 +42,5 @@ void ComposeGame(Game& game) {
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);
+    RegisterAds(game);
 }

@@ -56,6 +56,16 @@ bool NumberField(const json& j, const char* key, double& out, std::string& error
     return true;
 }
 
+bool BoolField(const json& j, const char* key, bool& out, std::string& error, const char* prefix) {
+    if (!j.contains(key)) return true;
+    if (!j.at(key).is_boolean()) {
+        error = std::string("field \"") + prefix + key + "\" must be true or false";
+        return false;
+    }
+    out = j.at(key).get<bool>();
+    return true;
+}
+
 bool ObjectField(const json& j, const char* key, const json*& out, std::string& error,
                  const char* prefix = "") {
     static const json empty = json::object();
@@ -167,6 +177,54 @@ bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
     return true;
 }
 
+// Ids: up to 64 letters and digits (the ad configuration may replace them).
+bool AdId(const json& j, const char* key, std::string& out, std::string& error) {
+    if (!StringField(j, key, out, error, "ads.")) return false;
+    if (out.size() <= 64 && std::all_of(out.begin(), out.end(),
+                                        [](unsigned char c) { return std::isalnum(c) != 0; }))
+        return true;
+    error = std::string("field \"ads.") + key + "\" must be at most 64 letters and digits";
+    return false;
+}
+
+bool ReadAds(const json& j, GameConfig& out, std::string& error) {
+    const json* a = nullptr;
+    const json* standIn = nullptr;
+    if (!ObjectField(j, "ads", a, error) || !ObjectField(*a, "standIn", standIn, error, "ads."))
+        return false;
+    if (!AdId(*a, "appId", out.ads.appId, error) || !AdId(*a, "slotId", out.ads.slotId, error))
+        return false;
+    auto& si = out.ads.standIn;
+    constexpr const char* in = "ads.standIn.";
+    double code = si.loadErrorCode;
+    if (!NumberField(*standIn, "loadDelaySeconds", si.loadDelaySeconds, error, in) ||
+        !NumberField(*standIn, "loadErrorCode", code, error, in) ||
+        !StringField(*standIn, "loadErrorMessage", si.loadErrorMessage, error, in) ||
+        !NumberField(*standIn, "videoSeconds", si.videoSeconds, error, in) ||
+        !BoolField(*standIn, "watchAgain", si.watchAgain, error, in) ||
+        !BoolField(*standIn, "noNetwork", si.noNetwork, error, in) ||
+        !StringField(*standIn, "viewer", si.viewer, error, in))
+        return false;
+    if (!(std::abs(code) <= 999999 && code == std::trunc(code))) {
+        error = "field \"ads.standIn.loadErrorCode\" must be an integer from -999999 to 999999";
+        return false;
+    }
+    si.loadErrorCode = static_cast<int>(code);
+    if (!(si.loadDelaySeconds >= 0 && si.loadDelaySeconds <= 60)) {
+        error = "field \"ads.standIn.loadDelaySeconds\" must be from 0 to 60";
+        return false;
+    }
+    if (!(si.videoSeconds >= 1 && si.videoSeconds <= 120)) {
+        error = "field \"ads.standIn.videoSeconds\" must be from 1 to 120";
+        return false;
+    }
+    if (si.viewer != "watch" && si.viewer != "skip") {
+        error = "field \"ads.standIn.viewer\" must be \"watch\" or \"skip\"";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& error) {
@@ -219,7 +277,8 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;
     }
-    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error)) {
+    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error) ||
+        !ReadAds(j, out, error)) {
         error = "config " + path + ": " + error;
         return false;
     }

@@ -16,6 +16,7 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "model/GameModel.h"
+#include "sdk/StandInAdSdk.h"
 #ifdef IDLERPG_HAVE_curl
 #include "engine/curl/CurlHttp.h"
 #endif
@@ -115,6 +116,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     }
     // The stand-in platform SDK asks with its own dialogs in the window only.
     config.platformStandIn.interactive = !options.headless;
+    config.ads.standIn.interactive = !options.headless;
     engine::EngineServices services = engine::EngineServices::Null();
     // Unseeded runs draw from the OS, or every install would get the same player number.
     services.seed = options.seed
@@ -144,6 +146,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
 #endif
+    if (config.ads.standIn.noNetwork)
+        services.platform = sdk::WithoutNetwork(std::move(services.platform));
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
 #ifdef IDLERPG_HAVE_sqlite

@@ -37,4 +37,21 @@ struct GameConfig {
         std::string account = "found";  // "found", "none" or "error"
         int complianceCode = 500;       // the check's result code
     } platformStandIn;
+
+    // Rewarded videos: the ids used until the ad configuration answers, and how the stand-in
+    // ad SDK behaves (interactive in the window: the player closes or skips the video).
+    struct Ads {
+        std::string appId;
+        std::string slotId;
+        struct StandIn {
+            bool interactive = false;
+            double loadDelaySeconds = 1;
+            int loadErrorCode = 0;  // not 0: every load fails with it and loadErrorMessage
+            std::string loadErrorMessage;
+            double videoSeconds = 15;
+            bool watchAgain = false;  // a second video is offered after the first paid
+            bool noNetwork = false;   // the device reports no network
+            std::string viewer = "watch";  // headless: "watch" to the end or "skip"
+        } standIn;
+    } ads;
 };

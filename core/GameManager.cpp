@@ -228,6 +228,13 @@ void GameManager::OpenOffLineExpView() {
 }
 
 void GameManager::PlayAwardAds(Callback callback) {
+    // Debug mode pays at once, without an advertisement.
+    if (IsDebug()) {
+        auto& prefs = engine().prefs();
+        prefs.SetInt("adsNumber", prefs.GetInt("adsNumber", 0) + 1);
+        callback();
+        return;
+    }
     if (auto& s = Game::Current().seams(); s.playAwardAds) s.playAwardAds(std::move(callback));
 }
 

@@ -5,6 +5,11 @@
 
 namespace engine {
 
+double SteadyClock::Now() const {
+    using namespace std::chrono;
+    return duration_cast<duration<double>>(steady_clock::now().time_since_epoch()).count();
+}
+
 double SystemDeviceClock::NowUnix() const {
     using namespace std::chrono;
     return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();

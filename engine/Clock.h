@@ -1,25 +1,53 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
-// Frame time and real time since start-up. The loop advances it once per frame: the window by
-// the monotonic clock, headless runs and tests by the step they choose.
+// A clock that only runs forward, in seconds from an arbitrary origin, whatever the device's
+// wall clock does. The window follows the machine's; tests inject their own.
+class MonotonicClock {
+public:
+    virtual ~MonotonicClock() = default;
+    virtual double Now() const = 0;
+};
+
+// std::chrono::steady_clock.
+class SteadyClock final : public MonotonicClock {
+public:
+    double Now() const override;
+};
+
+// Frame time and real time since start-up. The loop advances it once per frame with the frame's
+// delta, which moves the game (the window caps it, so a stall is not a jump). Real time is the
+// sum of those steps (headless runs and tests), or, once the clock follows a monotonic clock
+// (the window), that clock's time read when asked: it keeps running through stalls and while
+// the window is minimised and no frames run.
 class Clock {
 public:
     void Advance(float deltaTime) {
         deltaTime_ = deltaTime;
-        realtime_ += deltaTime;
+        stepped_ += deltaTime;
         ++frameCount_;
     }
+    // Real time from now on follows source, carrying on from the time reached so far.
+    void Follow(std::shared_ptr<const MonotonicClock> source) {
+        const double reached = realtimeExact();
+        source_ = std::move(source);
+        if (source_) origin_ = source_->Now() - reached;
+        else stepped_ = reached;
+    }
+    bool followsMonotonic() const { return source_ != nullptr; }
     float deltaTime() const { return deltaTime_; }
-    float realtimeSinceStartup() const { return static_cast<float>(realtime_); }
-    double realtimeExact() const { return realtime_; }
+    float realtimeSinceStartup() const { return static_cast<float>(realtimeExact()); }
+    double realtimeExact() const { return source_ ? source_->Now() - origin_ : stepped_; }
     std::int64_t frameCount() const { return frameCount_; }
 
 private:
     float deltaTime_ = 0;
-    double realtime_ = 0;
+    double stepped_ = 0;
+    std::shared_ptr<const MonotonicClock> source_;
+    double origin_ = 0;
     std::int64_t frameCount_ = 0;
 };
 
