@@ -180,8 +180,8 @@ bool ReadPlatform(const json& j, GameConfig& out, std::string& error) {
 // Ids: up to 64 letters and digits (the ad configuration may replace them).
 bool AdId(const json& j, const char* key, std::string& out, std::string& error) {
     if (!StringField(j, key, out, error, "ads.")) return false;
-    if (out.size() <= 64 && std::all_of(out.begin(), out.end(),
-                                        [](unsigned char c) { return std::isalnum(c) != 0; }))
+    if (out.size() <= 64 &&
+        std::all_of(out.begin(), out.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
         return true;
     error = std::string("field \"ads.") + key + "\" must be at most 64 letters and digits";
     return false;
@@ -277,8 +277,7 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;
     }
-    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error) ||
-        !ReadAds(j, out, error)) {
+    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error) || !ReadAds(j, out, error)) {
         error = "config " + path + ": " + error;
         return false;
     }

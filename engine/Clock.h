@@ -7,14 +7,14 @@ namespace engine {
 // A clock that only runs forward, in seconds from an arbitrary origin, whatever the device's
 // wall clock does. The window follows the machine's; tests inject their own.
 class MonotonicClock {
-public:
+  public:
     virtual ~MonotonicClock() = default;
     virtual double Now() const = 0;
 };
 
 // std::chrono::steady_clock.
 class SteadyClock final : public MonotonicClock {
-public:
+  public:
     double Now() const override;
 };
 
@@ -24,7 +24,7 @@ public:
 // (the window), that clock's time read when asked: it keeps running through stalls and while
 // the window is minimised and no frames run.
 class Clock {
-public:
+  public:
     void Advance(float deltaTime) {
         deltaTime_ = deltaTime;
         stepped_ += deltaTime;
@@ -34,8 +34,10 @@ public:
     void Follow(std::shared_ptr<const MonotonicClock> source) {
         const double reached = realtimeExact();
         source_ = std::move(source);
-        if (source_) origin_ = source_->Now() - reached;
-        else stepped_ = reached;
+        if (source_)
+            origin_ = source_->Now() - reached;
+        else
+            stepped_ = reached;
     }
     bool followsMonotonic() const { return source_ != nullptr; }
     float deltaTime() const { return deltaTime_; }
@@ -43,7 +45,7 @@ public:
     double realtimeExact() const { return source_ ? source_->Now() - origin_ : stepped_; }
     std::int64_t frameCount() const { return frameCount_; }
 
-private:
+  private:
     float deltaTime_ = 0;
     double stepped_ = 0;
     std::shared_ptr<const MonotonicClock> source_;
@@ -53,7 +55,7 @@ private:
 
 // The device's own wall clock and time zone, which the player may set to anything.
 class DeviceClock {
-public:
+  public:
     virtual ~DeviceClock() = default;
     // Now as Unix time, seconds with fraction.
     virtual double NowUnix() const = 0;
@@ -63,14 +65,14 @@ public:
 
 // The machine's clock and the process's zone (TZ).
 class SystemDeviceClock final : public DeviceClock {
-public:
+  public:
     double NowUnix() const override;
     int UtcOffsetAt(std::int64_t unixSeconds) const override;
 };
 
 // A device clock that tests set by hand.
 class FixedDeviceClock final : public DeviceClock {
-public:
+  public:
     double now = 0;
     int offsetNow = 0;
     int offset1970 = 0;

@@ -40,7 +40,9 @@ namespace {
 class StandInMediation final : public MediationManager {
   public:
     explicit StandInMediation(std::string slotId) : slot_(std::move(slotId)) {}
-    MediationEcpmInfo GetShowEcpm() const override { return {"standin", slot_, "1", "1200", 1, "req-1"}; }
+    MediationEcpmInfo GetShowEcpm() const override {
+        return {"standin", slot_, "1", "1200", 1, "req-1"};
+    }
     MediationEcpmInfo GetBestEcpm() const override { return GetShowEcpm(); }
     std::vector<MediationEcpmInfo> GetMultiBiddingEcpm() const override {
         return {GetShowEcpm(), {"standin-b", slot_, "2", "900", 1, "req-1"}};
@@ -67,7 +69,8 @@ class LoggingInteractionListener final : public AdInteractionListener {
 
 class NoNetworkPlatform final : public engine::Platform {
   public:
-    explicit NoNetworkPlatform(std::unique_ptr<engine::Platform> inner) : inner_(std::move(inner)) {}
+    explicit NoNetworkPlatform(std::unique_ptr<engine::Platform> inner)
+        : inner_(std::move(inner)) {}
     void SetClipboard(const std::string& text) override { inner_->SetClipboard(text); }
     std::string GetClipboard() override { return inner_->GetClipboard(); }
     bool OpenURL(const std::string& url) override { return inner_->OpenURL(url); }
@@ -393,7 +396,8 @@ void StandInAdSdk::BuildPanel() {
         b.AddComponent<engine::Button>().onClickFn = std::move(fn);
         return b;
     };
-    p.againBtn = &button("againBtn", 1000, "Textures/btn_yellow", "", kDark, [this] { WatchAgain(); });
+    p.againBtn =
+        &button("againBtn", 1000, "Textures/btn_yellow", "", kDark, [this] { WatchAgain(); });
     p.againLabel = p.againBtn->GetComponent<engine::Text>();
     p.closeBtn = &button("closeBtn", 1100, "Textures/btn_gray", "关闭", kPale, [this] { Close(); });
     p.skipBtn = &button("skipBtn", 1100, "Textures/btn_gray", "跳过", kPale, [this] { Skip(); });

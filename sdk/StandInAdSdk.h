@@ -35,8 +35,8 @@ class StandInAdSdk final : public AdSdk {
         int loadErrorCode = 0;  // not 0: every load fails with this code and message
         std::string loadErrorMessage;
         double videoSeconds = 15;
-        bool watchAgain = false;      // the SDK offers a second video after the first paid
-        bool noNetwork = false;       // read by WithoutNetwork at start-up
+        bool watchAgain = false;       // the SDK offers a second video after the first paid
+        bool noNetwork = false;        // read by WithoutNetwork at start-up
         std::string viewer = "watch";  // not interactive: "watch" to the end or "skip" halfway
         bool rewardValid = true;       // the reward notice's validity flag
     };

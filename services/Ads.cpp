@@ -7,5 +7,7 @@ void RegisterAds(Game& game) {
     auto& s = game.seams();
     s.requestAdConfig = [] { GameAdManager::Instance().HttpRequest(); };
     s.loadRewardAd = [] { GameAdManager::Instance().LoadRewardAd(); };
-    s.playAwardAds = [](Callback callback) { GameAdManager::Instance().Request(std::move(callback)); };
+    s.playAwardAds = [](Callback callback) {
+        GameAdManager::Instance().Request(std::move(callback));
+    };
 }

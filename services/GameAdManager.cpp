@@ -5,8 +5,8 @@
 
 #include "core/Format.h"
 #include "core/Game.h"
-#include "engine/Engine.h"
 #include "core/Notices.h"
+#include "engine/Engine.h"
 #include "sdk/StandInAdSdk.h"
 #include "services/RewardVideoAdExample.h"
 
@@ -66,21 +66,20 @@ void GameAdManager::HttpRequest() {
     engine::HttpRequest req;
     req.url = httpUrl;
     req.timeoutSeconds = Game::Current().config().services.timeoutSeconds;
-    request_ = Game::Current().engine().http().Send(std::move(req), [this](
-                                                                        const engine::HttpResponse&
-                                                                            res) {
-        if (!res.ok) {
-            adlog::Error(res.error);
-            return;
-        }
-        // The app id and the slot id joined by one underscore; any other body is ignored.
-        if (std::count(res.body.begin(), res.body.end(), '_') != 1) return;
-        const std::size_t cut = res.body.find('_');
-        appId = Trim(res.body.substr(0, cut));
-        awardId = Trim(res.body.substr(cut + 1));
-        adlog::Info(res.body);
-        InitSdk();
-    });
+    request_ = Game::Current().engine().http().Send(
+        std::move(req), [this](const engine::HttpResponse& res) {
+            if (!res.ok) {
+                adlog::Error(res.error);
+                return;
+            }
+            // The app id and the slot id joined by one underscore; any other body is ignored.
+            if (std::count(res.body.begin(), res.body.end(), '_') != 1) return;
+            const std::size_t cut = res.body.find('_');
+            appId = Trim(res.body.substr(0, cut));
+            awardId = Trim(res.body.substr(cut + 1));
+            adlog::Info(res.body);
+            InitSdk();
+        });
 }
 
 void GameAdManager::InitSdk() {

@@ -106,8 +106,8 @@ class RewardVideoAdExample::RewardAgainAdInteractionListener final
     void OnRewardArrived(bool isRewardValid, int rewardType,
                          const std::map<std::string, std::string>& extra) override {
         adlog::Info(std::string("again OnRewardArrived verify:") + adlog::Bool(isRewardValid) +
-                    " rewardType:" + std::to_string(rewardType) + " extraInfo:" +
-                    ExtraText(extra) + " on main thread: " + example.MainThreadText());
+                    " rewardType:" + std::to_string(rewardType) + " extraInfo:" + ExtraText(extra) +
+                    " on main thread: " + example.MainThreadText());
         GameAdManager::Instance().CallBackRewardAd();
     }
     RewardVideoAdExample& example;
@@ -174,9 +174,8 @@ void RewardVideoAdExample::InitSdk(const std::string& appId, const std::string& 
     c.titleBarTheme = 0;
     c.keywords = "";
     sdk_->Init(c);
-    sdk_->Start([this](bool success, const std::string& message) {
-        SdkInitCallback(success, message);
-    });
+    sdk_->Start(
+        [this](bool success, const std::string& message) { SdkInitCallback(success, message); });
 }
 
 void RewardVideoAdExample::SdkInitCallback(bool success, const std::string& message) {
@@ -221,14 +220,13 @@ void RewardVideoAdExample::LoadReward(const std::string& codeId) {
     slot.rewardName = "银币";
     slot.rewardAmount = 777;
     slot.mediaExtra = "media_extra";
-    slot.extraObject = {{"gromoreExtra", "tarvin-reward-verify"},
-                        {"pangle", "tarvin-custom-data"}};
+    slot.extraObject = {{"gromoreExtra", "tarvin-reward-verify"}, {"pangle", "tarvin-custom-data"}};
     slot.scenarioId = "reward-m-scenarioId";
     slot.bidNotify = true;
     slot.useSurfaceView = false;
     // A load under way does not hold up a new one; the last video delivered is kept.
-    sdk_->CreateAdNative()->LoadRewardVideoAd(
-        slot, std::make_shared<RewardVideoAdListener>(*this), true);
+    sdk_->CreateAdNative()->LoadRewardVideoAd(slot, std::make_shared<RewardVideoAdListener>(*this),
+                                              true);
 }
 
 void RewardVideoAdExample::ShowReward() {

@@ -45,5 +45,7 @@ namespace adlog {
 inline constexpr const char* kTag = "[GameAd] ";
 void Info(const std::string& text);
 void Error(const std::string& text);
-inline const char* Bool(bool b) { return b ? "True" : "False"; }
+inline const char* Bool(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace adlog
