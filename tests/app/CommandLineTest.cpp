@@ -8,20 +8,13 @@
 #include <string>
 
 #include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-std::string TempDir() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("idlerpg-cli-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d.string();
-}
-
 TEST(CommandLine, BadInputExitsTwoWithOneLine) {
-    const std::string dir = TempDir();
+    const TempDir tmp("cli");
+    const std::string dir = tmp.str();
     std::ofstream(dir + "/bad.json") << "{ not json";
     std::ofstream(dir + "/wrongtype.json") << R"({"assetsDir": 5})";
     struct Case {
@@ -56,7 +49,8 @@ TEST(CommandLine, HelpAndVersion) {
 }
 
 TEST(CommandLine, SimulateRunsHeadlessAndReportsProgress) {
-    const std::string dir = TempDir();
+    const TempDir tmp("cli");
+    const std::string dir = tmp.str();
     const GameRun r = RunGame("--headless --data-dir " + dir + " --seed 3 --simulate 130");
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("simulated 60 s"), std::string::npos) << r.out;

@@ -5,6 +5,7 @@
 #include "core/PanelOpeners.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/Services.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -33,8 +34,9 @@ TEST(OpenPanels, OpenOnceWhenPlayBeginsThroughThePanelsOpener) {
 }
 
 TEST(OpenPanels, CommandLineExitsTwoWithOneLine) {
-    const GameRun r = RunGame("--headless --simulate 1 --open NoSuchView --data-dir " +
-                              TestTempDir("open") + "/data");
+    const TempDir tmp("open");
+    const GameRun r =
+        RunGame("--headless --simulate 1 --open NoSuchView --data-dir " + tmp / "data");
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("NoSuchView"), std::string::npos) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

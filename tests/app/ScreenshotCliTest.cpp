@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ std::pair<int, int> PngSize(const std::string& path) {
 }
 
 TEST(ScreenshotCli, HeadlessRunWritesTheLastFrameWithoutADisplay) {
-    const fs::path dir = fs::path(testing::TempDir()) / "idlerpg-shot";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const TempDir tmp("shot");
+    const fs::path dir = tmp.str();
     const std::string png = (dir / "hud.png").string();
     std::string out;
     const int code = RunCli(
@@ -59,8 +59,8 @@ TEST(ScreenshotCli, HeadlessRunWritesTheLastFrameWithoutADisplay) {
 }
 
 TEST(ScreenshotCli, ConfigRefusesBadWindowSettings) {
-    const fs::path dir = fs::path(testing::TempDir()) / "idlerpg-shot-cfg";
-    fs::create_directories(dir);
+    const TempDir tmp("shot-cfg");
+    const fs::path dir = tmp.str();
     struct Case {
         const char* json;
         const char* field;
@@ -71,7 +71,10 @@ TEST(ScreenshotCli, ConfigRefusesBadWindowSettings) {
     for (const auto& c : cases) {
         std::ofstream(dir / "c.json") << c.json;
         std::string out;
-        EXPECT_EQ(RunCli("--headless --simulate 0.1 --config " + (dir / "c.json").string(), out), 2)
+        EXPECT_EQ(RunCli("--headless --simulate 0.1 --data-dir " + (dir / "data").string() +
+                             " --config " + (dir / "c.json").string(),
+                         out),
+                  2)
             << c.json;
         EXPECT_NE(out.find(c.field), std::string::npos) << out;
     }

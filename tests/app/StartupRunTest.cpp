@@ -10,6 +10,7 @@
 #include "engine/sqlite/SqlitePrefs.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/Services.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ std::string Config(const std::string& dir, const std::string& extra) {
 }
 
 TEST(StartupRun, WithServicesTheHeadlessRunGoesTheWholeWayIntoPlay) {
-    const std::string dir = TestTempDir("run");
+    const TempDir tmp("run");
+    const std::string dir = tmp.str();
     ServicesProcess s({"--time-ms", "1700000000000"});
     ASSERT_TRUE(s.running());
     const GameRun r = RunGame("--headless --config " + Config(dir, "") + " --data-dir " + dir +
@@ -48,7 +50,8 @@ TEST(StartupRun, WithServicesTheHeadlessRunGoesTheWholeWayIntoPlay) {
 }
 
 TEST(StartupRun, WithoutServicesItStaysOnTheStartScreen) {
-    const std::string dir = TestTempDir("run");
+    const TempDir tmp("run");
+    const std::string dir = tmp.str();
     const std::string url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
     const GameRun r = RunGame("--headless --config " + Config(dir, "") + " --data-dir " + dir +
                               "/data --services " + url + " --simulate 60");
@@ -60,7 +63,8 @@ TEST(StartupRun, WithoutServicesItStaysOnTheStartScreen) {
 }
 
 TEST(StartupRun, SigningKeyFromTheEnvironmentWins) {
-    const std::string dir = TestTempDir("run");
+    const TempDir tmp("run");
+    const std::string dir = tmp.str();
     // The public service fails, so only the signed request can start the game.
     ServicesProcess s({"--time-ms", "1700000000000", "--ts1", "fail"});
     ASSERT_TRUE(s.running());
@@ -77,7 +81,8 @@ TEST(StartupRun, SigningKeyFromTheEnvironmentWins) {
 }
 
 TEST(StartupRun, BadConfigOrServicesNamesTheFieldAndNeverTheSecret) {
-    const std::string dir = TestTempDir("run");
+    const TempDir tmp("run");
+    const std::string dir = tmp.str();
     struct Case {
         const char* extra;
         const char* flags;

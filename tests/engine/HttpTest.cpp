@@ -9,6 +9,7 @@
 #include "engine/Http.h"
 #include "engine/curl/CurlHttp.h"
 #include "tests/support/Services.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -152,7 +153,8 @@ class TlsServer {
 };
 
 TEST(Http, CertificateMustBeTrustedAndMatchTheHost) {
-    const std::string dir = TestTempDir("tls");
+    const TempDir tmp("tls");
+    const std::string dir = tmp.str();
     const TestCertificate right = MakeCertificate(dir, "right", "IP:127.0.0.1");
     const TestCertificate wrong = MakeCertificate(dir, "wrong", "DNS:time.example.org");
     {

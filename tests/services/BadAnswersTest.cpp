@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "core/GameManager.h"
 #include "services/CreateView.h"
 #include "tests/support/StartupHarness.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
     std::unique_ptr<ServicesProcess> services;
     std::unique_ptr<RawServer> raw;
     std::unique_ptr<WrongHostServer> tls;
+    std::optional<TempDir> certs;
     StartupOptions o;
     o.httpWait = 0;  // a live run's frames: nothing may wait for the network
     o.timeout = 0.5;
@@ -104,7 +107,8 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
             o.ts1 = o.ts2 = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
             break;
         case Source::WrongCertificate: {
-            const auto cert = MakeCertificate(TestTempDir("bad"), "other", "DNS:time.example.org");
+            certs.emplace("bad");
+            const auto cert = MakeCertificate(certs->str(), "other", "DNS:time.example.org");
             tls = std::make_unique<WrongHostServer>(cert);
             o.ts1 = o.ts2 = tls->url();
             o.caFile = cert.certFile;  // trusted, so only the host name can fail it

@@ -22,24 +22,10 @@
 
 extern char** environ;
 
-std::string TestTempDir(const std::string& tag) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
-    for (char& c : name)
-        if (c == '/') c = '_';
-    const auto d = std::filesystem::temp_directory_path() /
-                   ("idlerpg-" + tag + "-" + std::to_string(::getpid()) + "-" + name);
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d.string();
-}
-
 // ---- ServicesProcess ----
 
 ServicesProcess::ServicesProcess(const std::vector<std::string>& flags) {
-    static int made = 0;
-    const std::string config =
-        TestTempDir("services") + "/services-" + std::to_string(made++) + ".json";
+    const std::string config = dir_ / "services.json";
     std::ofstream(config) << "{\"timeSignKey\":\"" << kTestSignKey << "\"}";
 
     std::vector<std::string> args = {IDLERPG_SERVICES_BINARY, "--port", "0", "--config", config};

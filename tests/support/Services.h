@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 // The signing key the tests give both the game and the companion services.
 inline constexpr const char* kTestSignKey = "unitTestKey1";
 
@@ -24,6 +26,7 @@ class ServicesProcess {
     void Stop();
 
   private:
+    TempDir dir_{"services"};  // its config; goes after the process has stopped
     int pid_ = -1;
     int port_ = 0;
     int out_ = -1;
@@ -61,6 +64,3 @@ struct TestCertificate {
 };
 TestCertificate MakeCertificate(const std::string& dir, const std::string& stem,
                                 const std::string& subjectAltName);
-
-// A fresh empty directory under the temp folder, named for the running test.
-std::string TestTempDir(const std::string& tag);

@@ -11,6 +11,7 @@
 #include "engine/sdl/Art.h"
 #include "engine/sdl/Painter.h"
 #include "tests/support/ShapeScene.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -62,9 +63,7 @@ void OwnSceneOnly(TestGame& t) {
 }
 
 std::string OutDir() {
-    auto d = std::filesystem::temp_directory_path() / "idlerpg-render";
-    std::filesystem::create_directories(d);
-    return d.string();
+    return ShotDir();
 }
 
 // Each widget's region holds a picture or text: many colours and something bright.

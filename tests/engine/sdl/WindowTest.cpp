@@ -6,6 +6,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Window.h"
 #include "tests/support/ShapeScene.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -129,7 +130,8 @@ TEST(SdlWindow, ScreenshotIsTheFrameShown) {
     shapescene::Battle(t.engine());
     t.Step();
     window->Draw(t.engine());
-    const std::string path = testing::TempDir() + "window-shot.png";
+    const TempDir tmp("window");
+    const std::string path = tmp / "window-shot.png";
     std::string error;
     ASSERT_TRUE(window->SaveScreenshot(t.engine(), path, error)) << error;
     FILE* f = std::fopen(path.c_str(), "rb");

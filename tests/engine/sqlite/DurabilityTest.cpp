@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -90,6 +91,9 @@ int Runs() {
 
 TEST(SqliteDurability, KilledWriterLosesNoReportedSet) {
     storetest::TempDir root;
+    // A killed child's open leaves its check's scratch copies: they go in here, not in $TMPDIR.
+    const std::string scratch = root / "scratch";
+    std::filesystem::create_directories(scratch);
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 gen(seed);
@@ -110,6 +114,7 @@ TEST(SqliteDurability, KilledWriterLosesNoReportedSet) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(fds[0]);
+            ::setenv("TMPDIR", scratch.c_str(), 1);
             Child(dir, static_cast<unsigned>(run), fds[1]);
         }
         ::close(fds[1]);
