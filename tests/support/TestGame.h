@@ -15,7 +15,7 @@ class TestGame {
         std::uint64_t seed = 12345;
         bool boot = true;
         std::function<void(GameConfig&)> configure;  // adjusts the config before the context
-        std::unique_ptr<engine::Http> http;          // null: offline
+        std::unique_ptr<engine::Http> http{};        // null: offline
         double httpWaitSeconds = 0;  // > 0: Step holds game time for requests in flight
     };
     TestGame() : TestGame(Setup{}) {}
