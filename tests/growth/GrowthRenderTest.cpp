@@ -9,6 +9,7 @@
 #include "engine/sdl/Painter.h"
 #include "growth/GoodsTips.h"
 #include "model/GameModel.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -54,10 +55,8 @@ class GrowthRender : public ::testing::Test {
     SDL_Surface* Draw(const std::string& file) {
         t.Step();
         painter->Draw(t.engine());
-        const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-        std::filesystem::create_directories(dir);
         std::string error;
-        EXPECT_TRUE(painter->SavePng((dir / file).string(), error)) << error;
+        EXPECT_TRUE(painter->SavePng(ShotDir() + "/" + file, error)) << error;
         return painter->surface();
     }
     TestGame t;
