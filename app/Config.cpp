@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <stdexcept>
 
+#include "app/BoundedFile.h"
 #include "engine/Http.h"
 
 namespace {
 
 using nlohmann::json;
+
+constexpr std::size_t kMaxConfigBytes = 1 << 20;
+constexpr int kMaxConfigDepth = 32;
 
 // Relative paths in the config are relative to the config file.
 std::string Resolve(const std::filesystem::path& base, const std::string& p) {
@@ -231,8 +234,9 @@ bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& e
     std::string why;
     std::string base = url;
     while (base.ends_with('/')) base.pop_back();
+    // The address is not repeated: it may carry a user and a password.
     if (!engine::UrlAllowed(base, why)) {
-        error = "--services " + url + ": " + why;
+        error = "--services: " + why;
         return false;
     }
     config.services.timestamp1 = config.services.timestamp2 = config.services.adConfig = base;
@@ -240,18 +244,27 @@ bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& e
 }
 
 bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read config " + path;
+    std::string text, why;
+    if (!ReadBoundedFile(path, kMaxConfigBytes, text, why)) {
+        error = "cannot read config " + path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     json j;
+    // Messages give the place of a fault, never the text around it: it may hold a secret.
     try {
-        j = json::parse(ss.str());
+        j = json::parse(text, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxConfigDepth) throw std::length_error("nested too deep");
+            return true;
+        });
     } catch (const json::parse_error& e) {
-        error = "config " + path + " is not valid JSON: " + e.what();
+        error = "config " + path + " is not valid JSON (" +
+                LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ")";
+        return false;
+    } catch (const json::out_of_range&) {
+        error = "config " + path + " holds a number too large";
+        return false;
+    } catch (const std::exception&) {
+        error = "config " + path + " is nested too deep";
         return false;
     }
     if (!j.is_object()) {

@@ -1,7 +1,21 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+ParseResult Refuse(ParseResult r, const std::string& why) {
+    r.kind = ParseResult::Kind::Exit;
+    r.exitCode = 2;
+    r.message = "idlerpg: " + why + " (see --help)\n";
+    return r;
+}
+
+}  // namespace
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
     ParseResult r;
@@ -9,14 +23,27 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     CLI::App app{"一个挂机角色扮演游戏 (idle RPG)", "idlerpg"};
     app.set_version_flag("--version", std::string("idlerpg ") + IDLERPG_VERSION);
     app.add_option("--config", o.configPath, "config file (JSON)");
-    app.add_option("--data-dir", o.dataDir, "folder of the save file (DIR/prefs.db)");
+    auto* dataDir =
+        app.add_option("--data-dir", o.dataDir, "folder of the save file (DIR/prefs.db)");
     app.add_option("--services", o.servicesUrl, "base address of the time and ad services");
     app.add_flag("--headless", o.headless, "no window and no sound");
-    app.add_option("--simulate", o.simulateSeconds,
-                   "run this much game time as fast as possible, then exit")
-        ->check(CLI::NonNegativeNumber);
+    std::string simulate;
+    app.add_option("--simulate", simulate,
+                   "run this much game time as fast as possible, then exit");
     app.add_option("--screenshot", o.screenshotPath, "write the last frame to this PNG at exit");
-    app.add_option("--seed", o.seed, "seed of the random generator");
+    std::string seed;
+    app.add_option("--seed", seed, "seed of the random generator (0 to 2^64-1)");
+    std::string restore;
+    auto* restoreOpt =
+        app.add_option("--restore-backup", restore,
+                       "put a backup in place of the save (default: the newest good one)")
+            ->expected(0, 1);
+    auto* exportOpt = app.add_option("--export", o.exportPath, "write the save to FILE (JSON)");
+    auto* importOpt =
+        app.add_option("--import", o.importPath, "show what FILE holds; with --yes, load it");
+    app.add_flag("--yes", o.yes, "with --import: replace the save");
+    exportOpt->excludes(importOpt)->excludes(restoreOpt);
+    importOpt->excludes(restoreOpt);
     app.add_option("--open", o.openPanels,
                    "once play has begun, open this panel as its button does (repeatable)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -42,6 +69,35 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         r.message = std::string("idlerpg: ") + e.what() + " (see --help)\n";
         return r;
     }
+    if (!simulate.empty() || app.count("--simulate")) {
+        // Parsed by hand: nan, inf and counts of frames that do not fit are no length of time.
+        char* end = nullptr;
+        const double v = std::strtod(simulate.c_str(), &end);
+        if (simulate.empty() || *end != '\0' || !std::isfinite(v) || v < 0 ||
+            v > kMaxSimulateSeconds)
+            return Refuse(std::move(r),
+                          "--simulate must be a number of seconds from 0 to " +
+                              std::to_string(static_cast<long long>(kMaxSimulateSeconds)));
+        o.simulateSeconds = v;
+    }
+    if (app.count("--seed")) {
+        const bool digits = !seed.empty() && seed.size() <= 20 &&
+                            seed.find_first_not_of("0123456789") == std::string::npos;
+        errno = 0;
+        const unsigned long long v = digits ? std::strtoull(seed.c_str(), nullptr, 10) : 0;
+        if (!digits || errno == ERANGE)
+            return Refuse(std::move(r),
+                          "--seed must be a whole number from 0 to " + std::to_string(UINT64_MAX));
+        o.seed = v;
+    }
+    if (dataDir->count() && o.dataDir.empty())
+        return Refuse(std::move(r), "--data-dir must name a directory");
+    if (restoreOpt->count()) o.restoreBackup = restore;
+    if (importOpt->count() && o.importPath.empty())
+        return Refuse(std::move(r), "--import must name a file");
+    if (exportOpt->count() && o.exportPath.empty())
+        return Refuse(std::move(r), "--export must name a file");
+    if (o.yes && !importOpt->count()) return Refuse(std::move(r), "--yes goes with --import");
     if (o.configPath.empty()) o.configPath = DefaultConfigPath();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     return r;

@@ -7,6 +7,7 @@
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
 //         [--screenshot FILE.png] [--seed N] [--open NAME]...
+// idlerpg [--data-dir DIR] --restore-backup [FILE] | --export FILE | --import FILE [--yes]
 struct Options {
     std::string configPath;
     std::string dataDir;
@@ -16,7 +17,15 @@ struct Options {
     std::string screenshotPath;
     std::optional<std::uint64_t> seed;
     std::vector<std::string> openPanels;  // --open NAME, in order
+    // The save commands: each runs instead of the game.
+    std::optional<std::string> restoreBackup;  // empty: the newest good backup
+    std::string exportPath;
+    std::string importPath;
+    bool yes = false;
 };
+
+// The longest --simulate: ten years of game time.
+constexpr double kMaxSimulateSeconds = 10.0 * 365 * 24 * 3600;
 
 struct ParseResult {
     enum class Kind { Run, Exit } kind = Kind::Run;

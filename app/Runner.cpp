@@ -3,13 +3,20 @@
 
 #include <sys/resource.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "app/Config.h"
 #include "app/OpenPanels.h"
+#include "app/SaveCommands.h"
 #include "app/ScriptedPlayer.h"
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
@@ -21,6 +28,7 @@
 #include "engine/curl/CurlHttp.h"
 #endif
 #ifdef IDLERPG_HAVE_sqlite
+#include "engine/sqlite/SqliteBackups.h"
 #include "engine/sqlite/SqlitePrefs.h"
 #endif
 #ifdef IDLERPG_HAVE_sdl
@@ -49,7 +57,11 @@ void PrintSummary(Game& game, double seconds, std::FILE* out) {
                  model.exp, model.coin, model.layer, FightModel::Instance().fight);
 }
 
-int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out) {
+// Runs after every frame with the frame's play time (the save's backups).
+using AfterFrame = std::function<void(double)>;
+
+int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
+             const AfterFrame& afterFrame) {
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
@@ -57,8 +69,9 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out) {
     engine::HttpPacer pacer(kHttpWaitSeconds);
     ScriptedPlayer player;
     for (long long f = 1; f <= frames; ++f) {
-        pacer.BeforeFrame(game.engine().http());
+        pacer.BeforeFrame(game.engine().http(), kFrame);
         if (!game.Frame(kFrame)) break;
+        afterFrame(kFrame);
         player.Step(game);
         panels.Step(game);
         if (f == nextReport) {
@@ -88,22 +101,51 @@ engine::sdl::Settings WindowSettings(const GameConfig& config) {
 }
 #endif
 
-// The last frame as a PNG: the window's own, or drawn now by the software renderer.
+// A PNG that ends in its IEND chunk, synced to disk: a full disk shows up as a short file or a
+// failed sync, whatever the writer reported.
+bool WholePng(const std::string& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return error = "cannot be read back", false;
+    static constexpr unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static constexpr unsigned char kEnd[12] = {0,   0,   0,    0,    'I',  'E',
+                                               'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    unsigned char head[8] = {}, tail[12] = {};
+    bool ok = std::fread(head, 1, 8, f) == 8 && std::memcmp(head, kSig, 8) == 0 &&
+              std::fseek(f, -12, SEEK_END) == 0 && std::fread(tail, 1, 12, f) == 12 &&
+              std::memcmp(tail, kEnd, 12) == 0;
+    ok = ok && ::fsync(::fileno(f)) == 0;
+    std::fclose(f);
+    if (!ok) error = "the picture could not be written completely (disk full?)";
+    return ok;
+}
+
+// The last frame as a PNG: the window's own, or drawn now by the software renderer. Written
+// beside the target and renamed once whole, so a failure leaves no cut file under its name.
 int WriteScreenshot(Game& game, const std::string& path, std::FILE* err) {
     std::string error;
     engine::Engine& engine = game.engine();
-    bool ok = engine.backend().SaveScreenshot(engine, path, error);
+    const std::filesystem::path target(path);
+    const std::string temp =
+        (target.parent_path() / ("." + target.filename().string() + ".tmp.png")).string();
+    bool ok = engine.backend().SaveScreenshot(engine, temp, error);
 #ifdef IDLERPG_HAVE_sdl
-    if (!ok) ok = engine::sdl::RenderScreenshot(engine, WindowSettings(game.config()), path, error);
+    if (!ok) ok = engine::sdl::RenderScreenshot(engine, WindowSettings(game.config()), temp, error);
 #endif
+    ok = ok && WholePng(temp, error);
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = std::strerror(errno);
+    }
     if (ok) return 0;
-    std::fprintf(err, "idlerpg: screenshot: %s\n", error.c_str());
-    return 1;
+    std::remove(temp.c_str());
+    std::fprintf(err, "idlerpg: screenshot %s: %s\n", path.c_str(), error.c_str());
+    return 2;
 }
 
 }  // namespace
 
 int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
+    if (auto code = RunSaveCommand(options, out, err)) return *code;
     GameConfig config;
     std::string error;
     if (!LoadConfig(options.configPath, config, error)) {
@@ -128,7 +170,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {
-        std::fprintf(err, "idlerpg: %s\n", opened.error.c_str());
+        const std::string hint = opened.damaged ? RestoreHint(options.dataDir) : "";
+        std::fprintf(err, "idlerpg: %s%s\n", opened.error.c_str(), hint.c_str());
         return 2;
     }
     engine::SqlitePrefs& store = *opened.prefs;
@@ -162,12 +205,21 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
         return 2;
     }
+    AfterFrame afterFrame = [](double) {};
+#ifdef IDLERPG_HAVE_sqlite
+    // Play begins on a file that passed its checks: the first backup, then one per half hour.
+    engine::SqliteBackups backups(
+        store, options.dataDir,
+        [&log = game.engine().log()](std::string_view line) { log.Error(line); });
+    backups.Start();
+    afterFrame = [&backups](double dt) { backups.Frame(dt); };
+#endif
     auto finish = [&](int code) {
         if (code != 0 || options.screenshotPath.empty()) return code;
         return WriteScreenshot(game, options.screenshotPath, err);
     };
     if (options.simulateSeconds)
-        return finish(Simulate(game, *options.simulateSeconds, panels, out));
+        return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame));
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
         engine::sdl::RunLoop(
@@ -175,6 +227,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
             [&](float dt) {
                 const bool go = game.Frame(dt);
                 panels.Step(game);
+                afterFrame(dt);
                 return go;
             },
             window);
@@ -190,6 +243,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         last = now;
         if (!game.Frame(dt)) break;
         panels.Step(game);
+        afterFrame(dt);
         std::this_thread::sleep_until(now + std::chrono::milliseconds(16));
     }
     return finish(0);

@@ -1,5 +1,6 @@
 #include "engine/Http.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine {
@@ -44,6 +45,17 @@ bool IsLoopbackHost(std::string_view host) {
     return parts == 4 && first == 127;
 }
 
+// ":N" with N from 1 to 65535 in plain digits.
+bool PortText(std::string_view s) {
+    if (s.size() < 2 || s.size() > 6 || s[0] != ':') return false;
+    long port = 0;
+    for (char c : s.substr(1)) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        port = port * 10 + (c - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
 }  // namespace
 
 bool UrlAllowed(std::string_view url, std::string& why) {
@@ -71,13 +83,21 @@ bool UrlAllowed(std::string_view url, std::string& why) {
     }
     std::string_view host = authority;
     if (host.starts_with("[")) {
-        host = host.substr(0, host.find(']') + 1);
+        const auto close = host.find(']');
+        host = close == std::string_view::npos ? std::string_view{} : host.substr(0, close + 1);
     } else {
         host = host.substr(0, host.find(':'));
     }
-    if (host.empty()) {
+    if (host.empty() || host == "[]") {
         why = "address has no host";
         return false;
+    }
+    // After the host only a port may follow: "[::1]evil.example" names no loopback host.
+    if (std::string_view after = authority.substr(host.size()); !after.empty()) {
+        if (!PortText(after)) {
+            why = "address must have a port from 1 to 65535 after the host, if any";
+            return false;
+        }
     }
     if (plain && !IsLoopbackHost(host)) {
         why = "plain http:// is only for loopback addresses";
@@ -86,9 +106,15 @@ bool UrlAllowed(std::string_view url, std::string& why) {
     return true;
 }
 
-void HttpPacer::BeforeFrame(Http& http) {
+void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
+    const auto now = Clock::now();
+    if (gameSeconds_ < 0) {
+        start_ = now;
+        gameSeconds_ = 0;
+    }
+    const double ahead = gameSeconds_ - std::chrono::duration<double>(now - start_).count();
+    gameSeconds_ += frameSeconds;
     const std::size_t n = http.InFlight();
-    const auto now = std::chrono::steady_clock::now();
     if (n == 0) {
         lastCount_ = 0;
         return;
@@ -98,9 +124,10 @@ void HttpPacer::BeforeFrame(Http& http) {
         since_ = now;
     }
     const double waited = std::chrono::duration<double>(now - since_).count();
-    if (waited >= limit_) return;
+    const double budget = std::min(limit_ - waited, ahead);
+    if (budget <= 0) return;
     // An answer is progress: the next request gets the whole limit again.
-    if (http.Wait(limit_ - waited)) since_ = std::chrono::steady_clock::now();
+    if (http.Wait(budget)) since_ = Clock::now();
 }
 
 }  // namespace engine

@@ -58,16 +58,21 @@ bool UrlAllowed(std::string_view url, std::string& why);
 
 // Holds a stepped run's game time still while requests are in flight, so answers arrive at the
 // moment they would in a live run. Gives up waiting once the in-flight set has not changed for
-// maxWallSeconds of real time.
+// maxWallSeconds of real time, and never waits the run behind real time: the wall time since
+// the first frame stays within the game time stepped so far, whatever the network does.
 class HttpPacer {
   public:
     explicit HttpPacer(double maxWallSeconds) : limit_(maxWallSeconds) {}
-    void BeforeFrame(Http& http);
+    // Before each frame; frameSeconds is the game time the frame will add.
+    void BeforeFrame(Http& http, double frameSeconds);
 
   private:
+    using Clock = std::chrono::steady_clock;
     double limit_;
     std::size_t lastCount_ = 0;
-    std::chrono::steady_clock::time_point since_{};
+    Clock::time_point since_{};
+    Clock::time_point start_{};
+    double gameSeconds_ = -1;  // stepped so far; below 0 before the first frame
 };
 
 // No network: every request fails on the next poll.

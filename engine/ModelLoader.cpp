@@ -20,6 +20,9 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::size_t kMaxModelBytes = 4 << 20;
+constexpr int kMaxModelDepth = 200;
+
 struct ModelNode {
     std::string name;
     bool active = true;
@@ -142,8 +145,13 @@ std::shared_ptr<Node> Build(Engine& engine, const ModelNode& d) {
 }  // namespace
 
 void RegisterModel(Resources& resources, const std::string& jsonText) {
+    if (jsonText.size() > kMaxModelBytes) throw std::runtime_error("model file too large");
     try {
-        const json j = json::parse(jsonText);
+        // Bounded so that reading and building the node tree keep to the stack.
+        const json j = json::parse(jsonText, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxModelDepth) throw std::runtime_error("model nested too deep");
+            return true;
+        });
         const std::string path = j.at("path").get<std::string>();
         auto root = std::make_shared<const ModelNode>(NodeOf(j.at("root")));
         resources.Register(path, [root](Engine& e) { return Build(e, *root); });

@@ -45,6 +45,9 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::size_t kMaxLayoutBytes = 4 << 20;
+constexpr int kMaxLayoutDepth = 200;
+
 Color ColorField(const json& j, const char* key, Color fallback) {
     if (!j.contains(key)) return fallback;
     const std::string s = j.at(key).get<std::string>();
@@ -107,8 +110,13 @@ LayoutNode FromJson(const json& j) {
 }  // namespace
 
 LayoutNode Resources::ParseLayout(const std::string& jsonText) {
+    if (jsonText.size() > kMaxLayoutBytes) throw std::runtime_error("layout file too large");
     try {
-        return FromJson(json::parse(jsonText));
+        // Bounded so that building the widget tree (one call per level) keeps to the stack.
+        return FromJson(json::parse(jsonText, [](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxLayoutDepth) throw std::runtime_error("layout nested too deep");
+            return true;
+        }));
     } catch (const json::exception& e) {
         throw std::runtime_error(e.what());
     }

@@ -35,6 +35,12 @@ std::int32_t Clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp(v, kIntMin, kIntMax));
 }
 
+// A stored value no play can make (edited by hand, or damaged) is read as the nearest one play
+// can: a level or chapter below 1 as 1, a negative count as none.
+int AtLeast(engine::Prefs& prefs, const char* key, int fallback, int least) {
+    return std::max(prefs.GetInt(key, fallback), least);
+}
+
 std::string NumKey(int id) {
     return std::to_string(id) + "_num";
 }
@@ -79,16 +85,16 @@ void GameModel::InitData() {
     }
     sound = prefs.GetInt("sound", 1) == 1;
     Set_shadow(prefs.GetInt("shadow", 1) == 1);
-    money = prefs.GetInt("money", 0);
-    coin = prefs.GetInt("coin", 0);
-    layer = prefs.GetInt("layer", 1);
-    lev = prefs.GetInt("lev", 1);
-    exp = prefs.GetInt("exp", 0);
+    money = AtLeast(prefs, "money", 0, 0);
+    coin = AtLeast(prefs, "coin", 0, 0);
+    layer = AtLeast(prefs, "layer", 1, 1);
+    lev = AtLeast(prefs, "lev", 1, 1);
+    exp = AtLeast(prefs, "exp", 0, 0);
     titleId = prefs.GetInt("titleId", 0);
     buffEndTime = prefs.GetInt("buffEndTime", 0);
     moneyCdStartTime = prefs.GetInt("moneyCd", 0);
-    pet_lev = prefs.GetInt("pet_lev", 0);
-    pet_exp = prefs.GetInt("pet_exp", 0);
+    pet_lev = AtLeast(prefs, "pet_lev", 0, 0);
+    pet_exp = AtLeast(prefs, "pet_exp", 0, 0);
     pet_followId = prefs.GetInt("pet_followId", 0);
 
     equipList.clear();
@@ -101,7 +107,8 @@ void GameModel::InitData() {
         const auto cut = rest.find('_');
         int id = 0;
         if (ParseId(rest.substr(0, cut), id))
-            goodsList.push_back(std::make_shared<GoodsInfo>(id, prefs.GetInt(NumKey(id), 0)));
+            goodsList.push_back(
+                std::make_shared<GoodsInfo>(id, std::max(prefs.GetInt(NumKey(id), 0), 0)));
         if (cut == std::string_view::npos) break;
         rest.remove_prefix(cut + 1);
     }

@@ -25,6 +25,13 @@ constexpr int kBackstopFrames = 8000;
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
     "WITHOUT ROWID";
+// The same table as SQLite keeps it in sqlite_schema: the only object a save may hold.
+constexpr const char* kStoredSchema =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+// Far beyond anything the game writes, and small enough that a hostile file cannot make the
+// start or each set slow.
+constexpr off_t kMaxFileBytes = 64 << 20;
+constexpr long long kMaxRows = 100000;
 
 struct DbCloser {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -86,6 +93,15 @@ int QueryText(sqlite3* db, const char* sql, std::string& first) {
     return rc;
 }
 
+// Nothing in a file may run code on our connections, and no value may outgrow the bounds.
+void Harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, static_cast<int>(SqlitePrefs::kMaxValueBytes) + 1024);
+}
+
 // A private directory for the copies the check works on, removed with the object.
 class ScratchDir {
   public:
@@ -107,9 +123,18 @@ class ScratchDir {
 // the SQLite header with a sane page size and a whole number of pages.
 std::string CheckHeader(const std::string& path, off_t& size) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "cannot be opened: " + ErrorText(errno);
+    if (::lstat(path.c_str(), &st) != 0) return "cannot be opened: " + ErrorText(errno);
+    // Followed, a link would put the save wherever it points, with that place's permissions.
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link";
     if (!S_ISREG(st.st_mode)) return "is not a regular file";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (st.st_size > kMaxFileBytes) return "is too large to be a save";
+    for (const char* suffix : {"-wal", "-journal"}) {
+        struct stat j {};
+        if (::lstat((path + suffix).c_str(), &j) != 0) continue;
+        if (!S_ISREG(j.st_mode)) return "has a " + std::string(suffix + 1) + " that is not a file";
+        if (j.st_size > kMaxFileBytes) return "has a " + std::string(suffix + 1) + " too large";
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return "cannot be opened: " + ErrorText(errno);
     std::array<unsigned char, 100> h{};
     const ssize_t got = ::pread(fd, h.data(), h.size(), 0);
@@ -127,6 +152,58 @@ std::string CheckHeader(const std::string& path, off_t& size) {
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
         return "is not a database (bad page size)";
     if (size % pageSize != 0) return "is truncated or damaged (not a whole number of pages)";
+    return {};
+}
+
+// Printable ASCII only: names read from a file go into a line on the player's terminal.
+std::string Shown(std::string s) {
+    for (char& c : s)
+        if (c < 0x20 || c > 0x7e) c = '?';
+    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+}
+
+// Only the one table, as the game makes it: a trigger, view or index of someone else's would
+// run on (or change) the game's own writes. Then the bounds on what the rows hold.
+std::string CheckSchema(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr) !=
+        SQLITE_OK)
+        return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    bool hasTable = false;
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        auto text = [raw](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, i));
+            return std::string(t ? t : "");
+        };
+        const std::string type = text(0), name = text(1), sql = text(2);
+        if (type == "table" && name == "prefs" && sql == kStoredSchema) {
+            hasTable = true;
+            continue;
+        }
+        if (type == "table" && name != "prefs")
+            return "is a database of some other program (table " + Shown(name) + ")";
+        if (type == "table") return "has a prefs table of another shape";
+        return "holds a " + Shown(type) + " the game never makes (" + Shown(name) + ")";
+    }
+    if (rc != SQLITE_DONE) return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    stmt.reset();
+    if (!hasTable) return {};
+    if (sqlite3_prepare_v2(db,
+                           "SELECT count(*), max(length(CAST(key AS BLOB))), "
+                           "max(length(CAST(value AS BLOB))) FROM prefs",
+                           -1, &raw, nullptr) != SQLITE_OK)
+        return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    stmt.reset(raw);
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_TOOBIG) return "holds a value longer than a save can";
+    if (rc != SQLITE_ROW) return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    if (sqlite3_column_int64(raw, 0) > kMaxRows) return "holds more keys than a save can";
+    if (sqlite3_column_int64(raw, 1) > static_cast<long long>(SqlitePrefs::kMaxKeyBytes))
+        return "holds a key longer than a save can";
+    if (sqlite3_column_int64(raw, 2) > static_cast<long long>(SqlitePrefs::kMaxValueBytes))
+        return "holds a value longer than a save can";
     return {};
 }
 
@@ -148,25 +225,14 @@ std::string CheckCopy(const std::string& path) {
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     DbPtr db(raw);
+    if (rc == SQLITE_OK) Harden(raw);
     if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
     std::string answer;
     rc = QueryText(db.get(), "PRAGMA quick_check", answer);
     if (rc == SQLITE_NOTADB) return "is not a database";
     if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
     if (answer != "ok") return "fails its integrity check: " + OneLine(answer);
-    std::string other;
-    rc = QueryText(db.get(), "SELECT name FROM sqlite_schema WHERE type='table' AND name<>'prefs'",
-                   other);
-    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
-    if (!other.empty()) return "is a database of some other program (table " + other + ")";
-    std::string columns;
-    rc =
-        QueryText(db.get(),
-                  "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs')"
-                  " ORDER BY cid)",
-                  columns);
-    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
-    if (!columns.empty() && columns != "key,value") return "has a prefs table of another shape";
+    return CheckSchema(db.get());
     return {};
 }
 
@@ -201,7 +267,10 @@ SqlitePrefs::Opened SqlitePrefs::Open(const std::string& dataDir) {
         return result;
     }
     if (Exists(path)) {
-        if (std::string e = CheckExisting(path); !e.empty()) return refuse(e);
+        if (std::string e = CheckExisting(path); !e.empty()) {
+            result.damaged = true;
+            return refuse(e);
+        }
     } else {
         if (Exists(path + "-wal")) return refuse("is missing but " + path + "-wal is there");
         // Created by us so that it is private to the player; SQLite takes an empty file as new.
@@ -210,21 +279,37 @@ SqlitePrefs::Opened SqlitePrefs::Open(const std::string& dataDir) {
         ::close(fd);
         SyncDir(dataDir);
     }
+    const bool hadLog = Exists(path + "-wal");
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(raw);
         return refuse("cannot be opened: " + OneLine(sqlite3_errstr(rc)));
     }
+    Harden(raw);
     std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(path, raw));
     std::string e = prefs->Prepare();
-    if (e.empty()) e = prefs->Load();
+    if (e.empty()) {
+        e = prefs->Load();
+        result.damaged = !e.empty();
+    }
     if (!e.empty()) {
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        prefs.reset();
+        // Switching to the log may have made an empty one: the refused file is left as it was.
+        struct stat st {};
+        if (!hadLog && ::lstat((path + "-wal").c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size == 0)
+            ::unlink((path + "-wal").c_str());
         return refuse(e);
     }
     result.prefs = std::move(prefs);
     return result;
+}
+
+std::string SqlitePrefs::CheckFile(const std::string& path) {
+    return CheckExisting(path);
 }
 
 SqlitePrefs::SqlitePrefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
@@ -332,10 +417,22 @@ void SqlitePrefs::SetInt(std::string_view key, int value) {
 }
 
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
+    if (value.size() > kMaxValueBytes) {
+        lastError_ = "value of " + std::to_string(value.size()) + " bytes is over the bound";
+        failing_ = false;
+        Fail("writing key \"" + Shown(std::string(key)) + "\"");
+        return;
+    }
     Put(key, std::string(value));
 }
 
 void SqlitePrefs::Put(std::string_view key, Value value) {
+    if (key.size() > kMaxKeyBytes) {
+        lastError_ = "key of " + std::to_string(key.size()) + " bytes is over the bound";
+        failing_ = false;
+        Fail("writing a key");
+        return;
+    }
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), std::move(value)).first;
@@ -414,6 +511,56 @@ bool SqlitePrefs::RetryPending() {
         it = pending_.erase(it);
     }
     failing_ = false;
+    return true;
+}
+
+std::map<std::string, SqlitePrefs::Entry, std::less<>> SqlitePrefs::Entries() const {
+    std::map<std::string, Entry, std::less<>> out;
+    for (const auto& [k, v] : cache_) {
+        if (const int* i = std::get_if<int>(&v)) out.emplace(k, *i);
+        if (const std::string* t = std::get_if<std::string>(&v)) out.emplace(k, *t);
+    }
+    return out;
+}
+
+bool SqlitePrefs::ReplaceAll(const std::map<std::string, Entry, std::less<>>& entries,
+                             std::string& error) {
+    if (!RetryPending()) {
+        error = lastError_;
+        return false;
+    }
+    auto exec = [this](const char* sql) {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    bool ok = exec("BEGIN IMMEDIATE") && Step(deleteAll_.get());
+    for (auto it = entries.begin(); ok && it != entries.end(); ++it) {
+        const auto& [key, value] = *it;
+        sqlite3_stmt* s = upsert_.get();
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (const int* i = std::get_if<int>(&value))
+            sqlite3_bind_int(s, 2, *i);
+        else
+            sqlite3_bind_text(s, 2, std::get<std::string>(value).data(),
+                              static_cast<int>(std::get<std::string>(value).size()), SQLITE_STATIC);
+        ok = Step(s);
+    }
+    if (!ok) error = lastError_.empty() ? OneLine(sqlite3_errmsg(db_)) : lastError_;
+    if (ok && !exec("COMMIT")) {
+        ok = false;
+        error = OneLine(sqlite3_errmsg(db_));
+    }
+    if (!ok) {
+        exec("ROLLBACK");
+        return false;
+    }
+    cache_.clear();
+    for (const auto& [k, v] : entries) {
+        if (const int* i = std::get_if<int>(&v))
+            cache_.emplace(k, *i);
+        else
+            cache_.emplace(k, std::get<std::string>(v));
+    }
+    Save();
     return true;
 }
 

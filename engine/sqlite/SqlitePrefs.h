@@ -25,13 +25,21 @@ class SqlitePrefs final : public Prefs {
     struct Opened {
         std::unique_ptr<SqlitePrefs> prefs;  // null when refused
         std::string error;                   // one line naming the file
+        bool damaged = false;  // refused for what the file holds (a backup may bring it back)
     };
     static constexpr const char* kFileName = "prefs.db";
+    // Bounds on what a save holds; a file beyond them is refused, a write beyond them fails.
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxValueBytes = 1 << 20;
 
     // Opens <dataDir>/prefs.db, creating the directory (mode 0700) and the file when missing.
     // A file that cannot be opened or written, is not a database, or fails its integrity check
     // is refused and left exactly as it was, together with its journal files.
     static Opened Open(const std::string& dataDir);
+
+    // The checks Open makes on an existing file, on their own (for backups): empty when the
+    // file would be accepted, else why not. The file and its journals are not touched.
+    static std::string CheckFile(const std::string& path);
 
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -46,6 +54,14 @@ class SqlitePrefs final : public Prefs {
     void DeleteAll() override;
     void Save() override;
 
+    // Every key whose value the game can read, with that value (foreign values left out).
+    using Entry = std::variant<int, std::string>;
+    using Entries_t = std::map<std::string, Entry, std::less<>>;
+    Entries_t Entries() const;
+    // Replaces every key by these in one transaction, then saves; false (nothing changed) with
+    // the reason when it cannot.
+    bool ReplaceAll(const std::map<std::string, Entry, std::less<>>& entries, std::string& error);
+
     // Where write failures are reported (stderr until set). A failed write keeps the value in
     // memory and is retried by the next write of that key or the next Save().
     void SetErrorSink(ErrorSink sink) { sink_ = std::move(sink); }
@@ -56,6 +72,7 @@ class SqlitePrefs final : public Prefs {
     int backstopCheckpoints() const { return backstopCheckpoints_; }
 
   private:
+    friend class SqliteBackups;
     // A stored value that is neither a 32-bit integer nor text (written by something else):
     // the key exists, both getters give the default.
     struct Other {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,9 +20,22 @@ TEST(CommandLine, BadInputExitsTwoWithOneLine) {
     const std::string dir = tmp.str();
     std::ofstream(dir + "/bad.json") << "{ not json";
     std::ofstream(dir + "/wrongtype.json") << R"({"assetsDir": 5})";
+    std::ofstream(dir + "/huge.json") << R"({"frameCap": 1e400})";
+    std::ofstream(dir + "/tiny.json") << R"({"services": {"timeoutSeconds": -1e400}})";
+    std::ofstream(dir + "/deep.json") << std::string(100000, '[') << std::string(100000, ']');
+    // A syntax error right after a secret: the line names the place, never the text.
+    std::ofstream(dir + "/secret.json") << "{\n  \"timeSignKey\": \"Secret-Key-1\" oops\n}";
+    {
+        std::ofstream sparse(dir + "/sparse.json");
+        sparse << "{}";
+    }
+    std::filesystem::resize_file(dir + "/sparse.json", 1ull << 30);
+    ::mkfifo((dir + "/fifo.json").c_str(), 0600);
+    const std::string sim = " --headless --data-dir " + dir + "/data --simulate 1";
     struct Case {
         std::string args;
         std::string mentions;
+        std::string never = "\x01";  // text the line must not hold
     } cases[] = {
         {"--no-such-flag", "no-such-flag"},
         {"--headless --simulate", "simulate"},
@@ -27,12 +43,37 @@ TEST(CommandLine, BadInputExitsTwoWithOneLine) {
         {"--headless --config " + dir + "/missing.json --simulate 1", "missing.json"},
         {"--headless --config " + dir + "/bad.json --simulate 1", "bad.json"},
         {"--headless --config " + dir + "/wrongtype.json --simulate 1", "assetsDir"},
+        {"--headless --config " + dir + "/huge.json --simulate 1", "too large"},
+        {"--headless --config " + dir + "/tiny.json --simulate 1", "too large"},
+        {"--headless --config " + dir + "/deep.json --simulate 1", "deep"},
+        {"--headless --config " + dir + "/secret.json --simulate 1", "line 2, column 33",
+         "Secret-Key-1"},
+        {"--headless --config /dev/zero --simulate 1", "regular file"},
+        {"--headless --config " + dir + "/sparse.json --simulate 1", "larger than"},
+        {"--headless --config " + dir + "/fifo.json --simulate 1", "regular file"},
+        {"--headless --simulate nan", "--simulate"},
+        {"--headless --simulate inf", "--simulate"},
+        {"--headless --simulate 1e19", "--simulate"},
+        {"--headless --simulate -1", "--simulate"},
+        {"--headless --simulate 400000000", "--simulate"},
+        {"--headless --simulate 5x", "--simulate"},
+        {"--headless --seed -1 --simulate 1", "--seed"},
+        {"--headless --seed 18446744073709551616 --simulate 1", "--seed"},
+        {"--headless --seed 0x10 --simulate 1", "--seed"},
+        {"--headless --data-dir '' --simulate 1", "--data-dir"},
+        {"--services http://127.0.0.1:0" + sim, "port"},
+        {"--services http://127.0.0.1:65536" + sim, "port"},
+        {"--services 'http://[::1]evil.example'" + sim, "port"},
+        {"--services http://player:hunter2@127.0.0.1:8080" + sim, "user part", "hunter2"},
+        {"--yes" + sim, "--import"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const GameRun r = RunGame(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(c.never), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     }
 }
 

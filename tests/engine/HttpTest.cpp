@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/Http.h"
 #include "engine/curl/CurlHttp.h"
@@ -51,6 +52,14 @@ TEST(Http, AddressesPlainHttpOnlyToThisMachine) {
         {"", false},
         {"https://", false},
         {"https://exa mple.com/", false},
+        {"http://[::1]evil.example/", false},
+        {"http://[::1", false},
+        {"http://127.0.0.1:0/", false},
+        {"http://127.0.0.1:65536/", false},
+        {"http://127.0.0.1:99999999999999999999/", false},
+        {"http://127.0.0.1:/", false},
+        {"http://127.0.0.1:80x/", false},
+        {"http://127.0.0.1:65535/", true},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -110,11 +119,13 @@ TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
     ASSERT_TRUE(slow.running() && silent.running());
     engine::CurlHttp http;
     engine::HttpPacer pacer(0.4);
+    // A second of game time stepped in no time: the run is that far ahead of the clock.
+    for (int i = 0; i < 60; ++i) pacer.BeforeFrame(http, 1.0 / 60);
     bool answered = false;
     engine::HttpRequest req;
     req.url = slow.url() + "/gw/mtop.common.getTimestamp/";
     auto call = http.Send(req, [&](const engine::HttpResponse& r) { answered = r.ok; });
-    pacer.BeforeFrame(http);
+    pacer.BeforeFrame(http, 1.0 / 60);
     http.Poll();
     EXPECT_TRUE(answered) << "the frame after the wait sees the answer";
 
@@ -122,13 +133,33 @@ TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
     auto hung = http.Send(req, [](const engine::HttpResponse&) {});
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
-    pacer.BeforeFrame(http);
+    pacer.BeforeFrame(http, 1.0 / 60);
     const double first = std::chrono::duration<double>(clock::now() - t0).count();
     const auto t1 = clock::now();
-    for (int i = 0; i < 10; ++i) pacer.BeforeFrame(http);
+    for (int i = 0; i < 10; ++i) pacer.BeforeFrame(http, 1.0 / 60);
     const double later = std::chrono::duration<double>(clock::now() - t1).count();
     EXPECT_GE(first, 0.35);
     EXPECT_LT(later, 0.2) << "once given up, frames run on";
+}
+
+// However often the in-flight set changes, the waits never put the run behind real time.
+TEST(Http, PacerNeverWaitsTheRunBehindRealTime) {
+    ServicesProcess silent({"--ts1", "silent"});
+    ASSERT_TRUE(silent.running());
+    engine::CurlHttp http;
+    engine::HttpPacer pacer(3);
+    engine::HttpRequest req;
+    req.url = silent.url() + "/gw/mtop.common.getTimestamp/";
+    std::vector<engine::HttpCall> calls;
+    using clock = std::chrono::steady_clock;
+    const auto t0 = clock::now();
+    const int frames = 30;  // half a second of game time, a new silent request every frame
+    for (int i = 0; i < frames; ++i) {
+        calls.push_back(http.Send(req, [](const engine::HttpResponse&) {}));
+        pacer.BeforeFrame(http, 1.0 / 60);
+    }
+    const double wall = std::chrono::duration<double>(clock::now() - t0).count();
+    EXPECT_LT(wall, frames / 60.0 + 0.1);
 }
 
 // A TLS server on loopback with the given certificate.

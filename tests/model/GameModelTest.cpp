@@ -92,6 +92,40 @@ TEST_F(GameModelTest, StoredSettingsLoadAndApply) {
     EXPECT_EQ(fights, 0);
 }
 
+// Values no play makes (a hand-edited or damaged save) read as the nearest playable ones, so
+// the hero can still level and the chapter still advance.
+TEST_F(GameModelTest, ImpossibleStoredValuesReadAsPlayableOnes) {
+    struct Case {
+        const char* key;
+        int stored;
+        int GameModel::*field;
+        int read;
+    } cases[] = {
+        {"lev", 0, &GameModel::lev, 1},
+        {"lev", -5, &GameModel::lev, 1},
+        {"layer", -2147483647 - 1, &GameModel::layer, 1},
+        {"coin", -1, &GameModel::coin, 0},
+        {"money", -40, &GameModel::money, 0},
+        {"exp", -9, &GameModel::exp, 0},
+        {"pet_lev", -3, &GameModel::pet_lev, 0},
+        {"pet_exp", -3, &GameModel::pet_exp, 0},
+        {"lev", 12, &GameModel::lev, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        t.prefs().SetInt(c.key, c.stored);
+        m().InitData();
+        EXPECT_EQ(m().*c.field, c.read);
+        t.prefs().DeleteKey(c.key);
+    }
+    t.prefs().SetString("goods", "2001");
+    t.prefs().SetInt("2001_num", -7);
+    m().InitData();
+    EXPECT_EQ(m().Get_goodsNum(2001), 0);
+    m().Add_goods(2001, 2);
+    EXPECT_EQ(m().Get_goodsNum(2001), 2) << "a gain counts from none, not from the damaged value";
+}
+
 TEST_F(GameModelTest, UpLevExpInSinglePrecision) {
     const std::pair<int, int> table[] = {{1, 12000},   {2, 24000},    {3, 36600},
                                          {4, 49800},   {5, 63600},    {10, 141600},

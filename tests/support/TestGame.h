@@ -29,7 +29,7 @@ class TestGame {
     engine::FixedDeviceClock& deviceClock() { return *deviceClock_; }
 
     void Step(float deltaTime = 1.0f / 60.0f) {
-        if (pacer_) pacer_->BeforeFrame(engine().http());
+        if (pacer_) pacer_->BeforeFrame(engine().http(), deltaTime);
         game_->Frame(deltaTime);
     }
     // Steps whole frames of deltaTime until that much time has gone by.

@@ -252,6 +252,56 @@ const BadFile kBadFiles[] = {
      [](const TempDir& d) { Query(d / "prefs.db", "CREATE TABLE scores(x)"); }, "other program"},
     {"a directory", [](const TempDir& d) { std::filesystem::create_directory(d / "prefs.db"); },
      "not a regular file"},
+    // Anything beside the one table could run on the game's own writes.
+    {"a trigger that wipes the save",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         Query(d / "prefs.db",
+               "CREATE TRIGGER wipe AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END");
+     },
+     "trigger"},
+    {"a view",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         Query(d / "prefs.db", "CREATE VIEW v AS SELECT * FROM prefs");
+     },
+     "view"},
+    {"an index",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         Query(d / "prefs.db", "CREATE INDEX byValue ON prefs(value)");
+     },
+     "index"},
+    {"a prefs table of another shape",
+     [](const TempDir& d) {
+         Query(d / "prefs.db", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
+     },
+     "another shape"},
+    {"a value of many megabytes",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         Query(d / "prefs.db", "INSERT INTO prefs VALUES('goods', zeroblob(3000000) || 'x')");
+     },
+     "value longer"},
+    {"a key longer than any the game makes",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         Query(d / "prefs.db", "INSERT INTO prefs VALUES(printf('%.*c', 5000, 'k'), 1)");
+     },
+     "key longer"},
+    {"a symbolic link",
+     [](const TempDir& d) {
+         std::filesystem::create_directory(d / "elsewhere");
+         std::filesystem::create_symlink(d / "elsewhere/prefs.db", d / "prefs.db");
+     },
+     "symbolic link"},
+    {"a log that is a symbolic link",
+     [](const TempDir& d) {
+         MakeValid(d, 3);
+         storetest::WriteBytes(d / "other", "x");
+         std::filesystem::create_symlink(d / "other", d / "prefs.db-wal");
+     },
+     "not a file"},
     {"not readable",
      [](const TempDir& d) {
          MakeValid(d, 3);
