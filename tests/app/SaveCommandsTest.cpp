@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "app/SaveExport.h"
 #include "engine/Digest.h"
@@ -22,6 +21,13 @@ using storetest::TempDir;
 GameRun Play(const std::string& data, double seconds) {
     return RunGame("--headless --seed 5 --data-dir '" + data + "' --simulate " +
                    std::to_string(seconds));
+}
+
+// The first int value changed, the checksum left as it was.
+std::string Forged(std::string text) {
+    const auto at = text.find("\"value\": ");
+    if (at != std::string::npos) text.insert(at + 9, "1");
+    return text;
 }
 
 int Lines(const std::string& s) {
@@ -131,8 +137,7 @@ TEST(SaveCommands, ImportRefusesBadFilesAndChangesNothing) {
         const char* says;
     } cases[] = {
         {"wrong version", edited([](auto& j) { j["version"] = 2; }), "version"},
-        {"checksum", std::regex_replace(text, std::regex("\"value\": 1\\b"), "\"value\": 2"),
-         "checksum"},
+        {"checksum", Forged(text), "checksum"},
         {"wrong type", edited([](auto& j) { j["keys"]["userId"]["value"] = "12345678"; }),
          "not an int"},
         {"int out of range", edited([](auto& j) {
