@@ -118,8 +118,8 @@ void MainUI::Refresh() {
     Show(descBtn, false);
     Show(moreBtn, false);
     auto& s = HudHooks::Instance();
-    Show(iconRedPoint2, Ask(s.compRedPoint));
-    Show(iconRedPoint3, Ask(s.equipRedPoint));
+    Show(iconRedPoint2, model.GetAllCompRedPoint());
+    Show(iconRedPoint3, model.GetAllEquipRedPoint());
     Show(iconRedPoint4, Ask(s.activityRedPoint));
     Show(iconRedPoint6, Ask(s.petRedPoint));
     Show(lotteryPoint, Ask(s.diceRedPoint));

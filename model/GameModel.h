@@ -71,6 +71,15 @@ class GameModel {
     void SetMoneyCd();
     int GetMoneyCdTime() const;
 
+    // Equipment and bag: the red points of forging and composition, and the composition set.
+    bool GeEquipRedPoint(int tabIndex, const GoodsInfo& equip) const;
+    bool GetEquipTabRedPoint(int tabIndex) const;
+    bool GetAllEquipRedPoint() const;
+    int GetCompNumber(const GoodsInfo& info) const;
+    bool GetGoodNeedComp(const GoodsInfo& info) const;
+    bool GetCompRedPoint(const GoodsInfo& info) const;
+    bool GetAllCompRedPoint() const;
+
     static constexpr int activityMoney = 500;
     static constexpr int lotteryMoney = 100;
     static constexpr int lotteryCoin = 20000;

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
+#include "growth/EquipView.h"
 #include "growth/GoodsTips.h"
 #include "model/GameModel.h"
 #include "tests/support/TempDir.h"
@@ -69,6 +70,28 @@ TEST_F(GrowthRender, TooltipOverTheGame) {
     tips->SetData(GoodsInfo(2003, 0));
     SDL_Surface* s = Draw("goodstips.png");
     ExpectDrawn(t, s, "GoodsTips", {"bg", "icon", "stepTxt", "nameTxt", "descTxt", "closeBtn"});
+}
+
+// A played record: pieces raised, materials held, one roll pending on the wash tab.
+TEST_F(GrowthRender, EquipmentTabs) {
+    auto& model = GameModel::Instance();
+    auto& weapon = *model.equipList[0];
+    weapon.Set_strength(12);
+    weapon.Set_step(3);
+    weapon.Set_color(2);
+    model.equipList[4]->Set_color(5);
+    model.Add_goods(2013, 4);
+    model.Add_Coin(123456);
+    auto* v = t.game().manager().OpenView<EquipView>("EquipView");
+    ASSERT_TRUE(v);
+    SDL_Surface* s = Draw("equip-strengthen.png");
+    ExpectDrawn(t, s, "EquipView",
+                {"title", "slot1", "slot6", "goodItem", "tabBtn1", "tabBtn4", "proTxt1", "proTxt2",
+                 "proArrow", "costGood", "costGoodTxt", "btn", "tabRedPoint1"});
+    EXPECT_TRUE(t.Click("EquipView", "tabBtn4"));
+    EXPECT_TRUE(t.Click("EquipView", "washBtn"));
+    s = Draw("equip-wash.png");
+    ExpectDrawn(t, s, "EquipView", {"proTxt2", "coinTxt", "washBtn", "replaceBtn", "upTips"});
 }
 
 }  // namespace

@@ -201,10 +201,13 @@ TEST_F(Hud, SceneLabelShowsAtOnceOnEnteringADungeon) {
 }
 
 TEST_F(Hud, RedPointsFollowTheirQueries) {
+    // The bag's and the equipment's come from the record: two stones of a level every piece is
+    // past can be combined; no piece has its next material and no coins for a wash.
+    auto& model = GameModel::Instance();
+    for (auto& piece : model.equipList) piece->Set_strength(1);
+    model.Add_goods(2001, 2);
     auto& s = HudHooks::Instance();
-    bool comp = true, equip = false, act = true, pet = false, dice = true;
-    s.compRedPoint = [&] { return comp; };
-    s.equipRedPoint = [&] { return equip; };
+    bool act = true, pet = false, dice = true;
     s.activityRedPoint = [&] { return act; };
     s.petRedPoint = [&] { return pet; };
     s.diceRedPoint = [&] { return dice; };
@@ -214,7 +217,10 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint4"));
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint6"));
     EXPECT_TRUE(t.IsShown("MainUI", "lotteryPoint"));
-    comp = false, equip = true, pet = true;
+    // Changed behind the record's back, so nothing asks for a redraw.
+    model.goodsList.clear();
+    model.coin = GameModel::washCoin;
+    pet = true;
     t.Step();
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2")) << "red points wait for the refresh";
     MainUI::gameUpdate() = true;
@@ -254,7 +260,10 @@ TEST_F(Hud, DebugButtonAndPanelButtons) {
                  {"settingBtn", "SettingView"}, {"cheatBtn", "CheatView"}};
     for (const auto& c : cases) {
         EXPECT_TRUE(t.Click("MainUI", c.button)) << c.button;
-        EXPECT_TRUE(t.engine().log().Contains(std::string("Panel/") + c.panel)) << c.button;
+        // Opened, or asked for while its feature is not built yet.
+        EXPECT_TRUE(t.game().manager().FindView(c.panel) ||
+                    t.engine().log().Contains(std::string("Panel/") + c.panel))
+            << c.button;
     }
 }
 
