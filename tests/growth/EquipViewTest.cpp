@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace growthtest;
+
 class EquipViewTest : public ::testing::Test, protected GrowthGame {
   protected:
     GameModel& model() { return GameModel::Instance(); }

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace growthtest;
+
 class GoodsItemTest : public ::testing::Test, protected GrowthGame {
   protected:
     GoodsItem& NewCell(float size = 100) {

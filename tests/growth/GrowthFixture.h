@@ -9,6 +9,8 @@
 #include "engine/Widgets.h"
 #include "tests/support/TestGame.h"
 
+namespace growthtest {
+
 // What the growth panels told the player: tips, dialogs (with their confirm action) and
 // success sounds.
 struct NoticeLog {
@@ -22,9 +24,9 @@ struct NoticeLog {
     int successes = 0;
 };
 
-class RecordingNotices : public Notices {
+class GrowthNotices : public Notices {
   public:
-    explicit RecordingNotices(NoticeLog& log) : log_(log) {}
+    explicit GrowthNotices(NoticeLog& log) : log_(log) {}
     void ShowTips(const std::string& msg) override { log_.tips.push_back(msg); }
     void ShowAlert(const std::string& text, Callback okFunc, bool hideCloseBtn) override {
         log_.alerts.push_back({text, std::move(okFunc), hideCloseBtn});
@@ -37,7 +39,7 @@ class RecordingNotices : public Notices {
 
 // A booted game whose notices are recorded.
 struct GrowthGame {
-    GrowthGame() { t.game().seams().notices = std::make_unique<RecordingNotices>(log); }
+    GrowthGame() { t.game().seams().notices = std::make_unique<GrowthNotices>(log); }
     TestGame t;
     NoticeLog log;
 };
@@ -56,3 +58,5 @@ inline bool ShownIn(engine::Node& root, const char* name) {
     engine::Node* n = root.FindDeep(name);
     return n && n->activeInHierarchy();
 }
+
+}  // namespace growthtest
