@@ -17,6 +17,33 @@ namespace {
 constexpr int kW = static_cast<int>(Engine::kScreenWidth);
 constexpr int kH = static_cast<int>(Engine::kScreenHeight);
 
+constexpr const char* kNoDisplay =
+    "no display found: set DISPLAY or WAYLAND_DISPLAY to a running one, or run with --headless";
+
+bool Set(const char* name) {
+    const char* v = SDL_getenv(name);
+    return v && *v;
+}
+
+// SDL's video, on a display only: left to itself SDL falls back to its offscreen driver and the
+// game would run unseen. A driver named in SDL_VIDEODRIVER (tests, screenshots) is used as is.
+bool InitVideo(std::string& error) {
+    if (Set("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    for (auto [env, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+        if (!Set(env)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        const bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (ok) return true;
+    }
+    error = kNoDisplay;
+    return false;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -27,10 +54,7 @@ std::string OneLine(std::string text) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!InitVideo(error)) return nullptr;
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     w->painter_ = Painter::Create(settings, error);
     if (!w->painter_) return nullptr;
