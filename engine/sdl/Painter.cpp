@@ -181,6 +181,7 @@ void Painter::Draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
+    FindGroundCover(engine);
     DrawGround(view);
     DrawShapes(engine, view, true);
     if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
@@ -372,6 +373,10 @@ void Painter::DrawGround(const View& view) {
             const bool stone = (h >> 8) % 13 == 0;
             if (((gx + gz) & 1) == 0 && !stone) continue;
             const float x0 = gx * kTile, z0 = gz * kTile;
+            if (std::any_of(cover_.begin(), cover_.end(), [&](const Cover& c) {
+                    return x0 >= c.x0 && x0 + kTile <= c.x1 && z0 >= c.z0 && z0 + kTile <= c.z1;
+                }))
+                continue;  // under the map's own floor
             const Vec3 corners[4] = {
                 {x0, 0, z0}, {x0 + kTile, 0, z0}, {x0 + kTile, 0, z0 + kTile}, {x0, 0, z0 + kTile}};
             Vec3 v[4];
@@ -420,6 +425,28 @@ bool HasShape(const Node& n) {
 }
 }  // namespace
 
+void Painter::FindGroundCover(Engine& engine) {
+    cover_.clear();
+    for (const auto& child : engine.sceneRoot().children()) {
+        if (!child->IsAlive() || !child->activeSelf()) continue;
+        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
+            if (s.kind != Shape::Kind::Box || s.color.a < 255 || !s.enabled ||
+                !s.node().activeInHierarchy())
+                return;
+            const Frame f = FrameOf(s.node());
+            float top;
+            if (!IsGroundLayer(s, f, &top)) return;
+            // Only boxes lying square to the world's axes: their top is an axis-aligned rectangle.
+            constexpr float e = 1e-4f;
+            if (std::abs(f.x.y) > e || std::abs(f.x.z) > e || std::abs(f.z.x) > e ||
+                std::abs(f.z.y) > e)
+                return;
+            const float hx = std::abs(f.x.x) * s.size.x / 2, hz = std::abs(f.z.z) * s.size.z / 2;
+            cover_.push_back({f.o.x - hx, f.o.z - hz, f.o.x + hx, f.o.z + hz});
+        });
+    }
+}
+
 void Painter::DrawShadows(Engine& engine, const View& view) {
     const bool soft = engine.platform().shadowQuality() >= 2;
     for (const auto& child : engine.sceneRoot().children()) {
@@ -436,33 +463,56 @@ void Painter::DrawShadows(Engine& engine, const View& view) {
         });
         if (radius > 6) continue;  // scenery spread over the map, not one actor
         radius *= 1.25f;
-        constexpr int kSeg = 18;
-        Vec3 ring[kSeg];
-        for (int i = 0; i < kSeg; ++i) {
-            const float a = 6.2831853f * i / kSeg;
-            ring[i] = view.inverse.Rotate(
-                Vec3{c.x + radius * std::cos(a), 0.02f, c.z + radius * std::sin(a)} - view.pos);
-        }
-        const Vec3 centre = view.inverse.Rotate(Vec3{c.x, 0.02f, c.z} - view.pos);
-        if (centre.z < view.nearPlane) continue;
-        const SDL_Color inner{0, 0, 0, static_cast<Uint8>(soft ? 170 : 130)};
-        const SDL_Color outer{0, 0, 0, static_cast<Uint8>(soft ? 0 : 130)};
-        auto scr = [&](Vec3 p) {
-            return SDL_FPoint{kW / 2.f + p.x * view.focal / p.z, kH / 2.f - p.y * view.focal / p.z};
-        };
-        verts_.clear();
-        for (int i = 0; i < kSeg; ++i) {
-            const Vec3 a = ring[i], b = ring[(i + 1) % kSeg];
-            if (a.z < view.nearPlane || b.z < view.nearPlane) continue;
-            verts_.push_back({scr(centre), inner, {0, 0}});
-            verts_.push_back({scr(a), outer, {0, 0}});
-            verts_.push_back({scr(b), outer, {0, 0}});
-        }
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
-                           nullptr, 0);
-        ++stats_.shadows;
+        if (BlendShadow(view, c, radius, soft)) ++stats_.shadows;
     }
+}
+
+bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
+    // A dark disc on the ground, blended straight into the surface: each pixel's ray meets the
+    // ground, and the disc darkens by the distance of that point from the centre.
+    constexpr float kHeight = 0.02f;
+    const Vec3 centre = view.inverse.Rotate(Vec3{c.x, kHeight, c.z} - view.pos);
+    if (centre.z < view.nearPlane) return false;
+    float minx = kW, maxx = 0, miny = kH, maxy = 0;
+    for (int i = 0; i < 16; ++i) {
+        const float a = 6.2831853f * i / 16;
+        const Vec3 p = view.inverse.Rotate(
+            Vec3{c.x + radius * 1.1f * std::cos(a), kHeight, c.z + radius * 1.1f * std::sin(a)} -
+            view.pos);
+        if (p.z < view.nearPlane) return false;
+        const float sx = kW / 2.f + p.x * view.focal / p.z, sy = kH / 2.f - p.y * view.focal / p.z;
+        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
+        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+    }
+    const int x0 = std::max(0, static_cast<int>(minx)),
+              x1 = std::min(kW, static_cast<int>(maxx) + 1);
+    const int y0 = std::max(0, static_cast<int>(miny)),
+              y1 = std::min(kH, static_cast<int>(maxy) + 1);
+    if (x0 >= x1 || y0 >= y1) return false;
+    SDL_RenderFlush(renderer_);
+    const Quat rot = view.inverse.Inverse();
+    const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
+    const float inner = soft ? 170.f : 130.f, r2 = radius * radius;
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    for (int y = y0; y < y1; ++y) {
+        const Vec3 row = rot.Rotate(
+            {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
+        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
+        for (int x = x0; x < x1; ++x) {
+            const Vec3 d = row + ax * static_cast<float>(x - x0);
+            if (d.y > -1e-5f) continue;
+            const float t = (kHeight - view.pos.y) / d.y;
+            const float hx = view.pos.x + d.x * t - c.x, hz = view.pos.z + d.z * t - c.z;
+            const float q = hx * hx + hz * hz;
+            if (q >= r2) continue;
+            const float alpha = soft ? inner * (1 - std::sqrt(q / r2)) : inner;
+            const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
+            const Uint32 p = px[x];
+            px[x] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
+                    ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
+        }
+    }
+    return true;
 }
 
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
@@ -577,9 +627,16 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
                     row[x] = a << 24 | r << 16 | g << 8 | b;
                 }
             }
+        bool opaque = true;
+        for (int y = 0; y < h && opaque; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 255;
+        }
         tex = SDL_CreateTextureFromSurface(renderer_, out);
         SDL_FreeSurface(out);
-        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        // A picture with no transparent pixel is copied, not blended: much cheaper in software.
+        if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
     sized_.emplace(SizedKey<std::string>{path, w, h, tintKey}, Sized{tex, true});
     return tex;

@@ -61,7 +61,11 @@ class Painter {
     };
     View MainView(Engine& engine) const;
     void DrawGround(const View& view);
+    // Ground-layer rectangles (world x0, z0, x1, z1) the floor's tiles would be hidden under.
+    void FindGroundCover(Engine& engine);
     void DrawShadows(Engine& engine, const View& view);
+    // One actor's blob shadow around c; false when it does not show.
+    bool BlendShadow(const View& view, Vec3 c, float radius, bool soft);
     void DrawShapes(Engine& engine, const View& view, bool groundLayer);
     // Clips the view-space polygon at the near plane and appends its triangles.
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
@@ -108,6 +112,10 @@ class Painter {
     };
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
     std::vector<Tri> tris_;
+    struct Cover {
+        float x0, z0, x1, z1;
+    };
+    std::vector<Cover> cover_;
     std::vector<SDL_Vertex> verts_;
     std::string composition_;
     Stats stats_;
