@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 #include "app/Compose.h"
 #include "core/Game.h"
+#include "core/GameManager.h"
 #include "engine/sdl/Sdl.h"
 
 extern char** environ;
@@ -154,5 +156,73 @@ void BM_BackgroundCpu(benchmark::State& state) {
     state.counters["frames_background"] = framesHidden;
 }
 BENCHMARK(BM_BackgroundCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// CPU of the game shown in play at 60 frames a second against a bare SDL2 program presenting a
+// 720×1280 frame at the same rate with the same video driver, over the same time, side by side.
+// IDLERPG_SHOWN_SECONDS sets the time (default a minute).
+void BM_ShownCpu(benchmark::State& state) {
+    UseOffscreenWithoutDisplay();
+    const char* env = std::getenv("IDLERPG_SHOWN_SECONDS");
+    const double seconds = env ? std::atof(env) : 60;
+    GameConfig config;
+    config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
+    engine::EngineServices services = engine::EngineServices::Null();
+    engine::sdl::Settings settings;
+    settings.frameCap = 60;
+    std::string error;
+    if (!engine::sdl::InstallWindow(services, settings, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Game game(std::move(services), config);
+    engine::sdl::RegisterTextures(game.engine().resources(), settings);
+    game.Boot(ComposeGame);
+    game.Frame(1.0f / 60);
+    game.manager().CloseView("CreateView");
+    game.engine().prefs().SetInt("story", 1);  // straight into play
+    game.manager().EnterGame();
+    const std::string bareTime = std::to_string(seconds);
+    std::vector<std::string> bare{(BinDir() / "idlerpg-bare-present").string(), bareTime, "60"};
+    double gameCpu = 0, bareCpu = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        std::vector<char*> argv;
+        for (auto& a : bare) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const bool spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&quiet);
+        const double c0 = ProcessCpu();
+        const auto end = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(seconds));
+        engine::sdl::RunLoop(
+            game.engine(),
+            [&](float dt) {
+                ++frames;
+                return game.Frame(dt) && std::chrono::steady_clock::now() < end;
+            },
+            settings);
+        gameCpu = ProcessCpu() - c0;
+        int status = 0;
+        rusage use{};
+        if (spawned && wait4(pid, &status, 0, &use) == pid && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0)
+            bareCpu = use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+                      (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+    }
+    if (bareCpu <= 0) {
+        state.SkipWithError("the bare program did not run");
+        return;
+    }
+    state.counters["game_cpu_pct"] = gameCpu / seconds * 100;
+    state.counters["bare_cpu_pct"] = bareCpu / seconds * 100;
+    state.counters["ratio"] = gameCpu / bareCpu;
+    state.counters["fps"] = frames / seconds;
+}
+BENCHMARK(BM_ShownCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

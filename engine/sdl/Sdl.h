@@ -17,8 +17,7 @@ struct Settings {
     int fontFace = kDefaultFontFace;
     // The game's assets folder: its Textures/ override the pictures the build generated.
     std::string assetsDir;
-    int frameCap = 0;  // frames per second at most; 0: as fast as vsync allows
-    bool vsync = true;
+    int frameCap = 0;  // frames per second at most; 0: 60 in a window
 };
 
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/Widgets.h"
@@ -54,6 +55,9 @@ std::string OneLine(std::string text) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
+    // virtual X server, the offscreen driver) that texture is drawn by a software GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     w->painter_ = Painter::Create(settings, error);
@@ -72,18 +76,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    w->screen_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!w->screen_) w->screen_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!w->screen_) {
-        error = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    // Scaled to fit, letterboxed; SDL maps pointer positions back to 720×1280.
-    SDL_RenderSetLogicalSize(w->screen_, kW, kH);
-    w->frame_ =
-        SDL_CreateTexture(w->screen_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
-    if (!w->frame_) {
+    // Never faster than the frame cap; without one, at most 60 frames a second.
+    const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
+    w->period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / fps));
+    if (!SDL_GetWindowSurface(w->window_)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -93,8 +90,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
 
 WindowBackend::~WindowBackend() {
     painter_.reset();
-    if (frame_) SDL_DestroyTexture(frame_);
-    if (screen_) SDL_DestroyRenderer(screen_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -169,10 +164,12 @@ void WindowBackend::UpdateTextInput(Engine& engine) {
     if (in && !textInput_) {
         // The IME's candidate window goes under the field.
         const Rect r = in->node().ScreenRect();
-        int x0, y0, x1, y1;
-        SDL_RenderLogicalToWindow(screen_, r.x, r.y, &x0, &y0);
-        SDL_RenderLogicalToWindow(screen_, r.x + r.w, r.y + r.h, &x1, &y1);
-        SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        int ww = kW, wh = kH;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const SDL_Rect box = Letterbox(ww, wh);
+        const float k = static_cast<float>(box.w) / kW;
+        SDL_Rect rect{box.x + static_cast<int>(r.x * k), box.y + static_cast<int>(r.y * k),
+                      static_cast<int>(r.w * k), static_cast<int>(r.h * k)};
         SDL_SetTextInputRect(&rect);
         SDL_StartTextInput();
         textInput_ = true;
@@ -186,8 +183,10 @@ void WindowBackend::UpdateTextInput(Engine& engine) {
 bool WindowBackend::PollEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+        ToLogical(e);
         if (!Handle(engine, e)) open = false;
+    }
     UpdateTextInput(engine);
     return open;
 }
@@ -197,12 +196,54 @@ void WindowBackend::Draw(Engine& engine) {
     painter_->SetComposition(composition_);
     painter_->Draw(engine);
     drewFrame_ = true;
-    SDL_Surface* s = painter_->surface();
-    SDL_UpdateTexture(frame_, nullptr, s->pixels, s->pitch);
-    SDL_SetRenderDrawColor(screen_, 6, 5, 8, 255);
-    SDL_RenderClear(screen_);
-    SDL_RenderCopy(screen_, frame_, nullptr, nullptr);
-    SDL_RenderPresent(screen_);
+    Present();
+}
+
+SDL_Rect WindowBackend::Letterbox(int w, int h) {
+    const float k = std::min(static_cast<float>(w) / kW, static_cast<float>(h) / kH);
+    const int bw = std::max(1, static_cast<int>(std::lround(kW * k)));
+    const int bh = std::max(1, static_cast<int>(std::lround(kH * k)));
+    return {(w - bw) / 2, (h - bh) / 2, bw, bh};
+}
+
+void WindowBackend::ToLogical(SDL_Event& e) const {
+    int ww = kW, wh = kH;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const SDL_Rect box = Letterbox(ww, wh);
+    auto map = [&](Sint32& x, Sint32& y) {
+        x = static_cast<Sint32>(std::floor((x - box.x) * static_cast<float>(kW) / box.w));
+        y = static_cast<Sint32>(std::floor((y - box.y) * static_cast<float>(kH) / box.h));
+    };
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        map(e.button.x, e.button.y);
+    else if (e.type == SDL_MOUSEMOTION)
+        map(e.motion.x, e.motion.y);
+}
+
+void WindowBackend::Present() {
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return;
+    SDL_Rect box = Letterbox(screen->w, screen->h);
+    // The bars around the frame are painted once per window surface (a resize makes a new one).
+    const bool whole = screen != shownOn_;
+    if (whole) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
+        shownOn_ = screen;
+    }
+    SDL_Surface* frame = painter_->surface();
+    if (box.w == kW && box.h == kH)
+        SDL_BlitSurface(frame, nullptr, screen, &box);
+    else if (frame->format->format == screen->format->format)
+        SDL_SoftStretchLinear(frame, nullptr, screen, &box);
+    else
+        SDL_BlitScaled(frame, nullptr, screen, &box);
+    const auto now = std::chrono::steady_clock::now();
+    if (now < lastPresent_ + period_) std::this_thread::sleep_until(lastPresent_ + period_);
+    lastPresent_ = std::chrono::steady_clock::now();
+    if (whole)
+        SDL_UpdateWindowSurface(window_);
+    else
+        SDL_UpdateWindowSurfaceRects(window_, &box, 1);
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,8 +11,10 @@
 
 namespace engine::sdl {
 
-// The window: the software renderer's frame scaled to fit and letterboxed, input handed to the
-// engine, minimising as going to the background.
+// The window: the software renderer's frame copied into the window's own surface, scaled to
+// fit and letterboxed; input handed to the engine in 720×1280 coordinates; minimising as going
+// to the background. No GPU renderer: where there is none (a virtual X server, the offscreen
+// driver) it only adds a second software pass, and the frame is already painted in software.
 class WindowBackend final : public Backend {
   public:
     static std::unique_ptr<WindowBackend> Open(const Settings& settings, std::string& error);
@@ -32,9 +35,16 @@ class WindowBackend final : public Backend {
     WindowBackend() = default;
     void UpdateTextInput(Engine& engine);
 
+    // Where the 720×1280 frame lands in a window area of w×h.
+    static SDL_Rect Letterbox(int w, int h);
+    // Mouse positions from window points to 720×1280.
+    void ToLogical(SDL_Event& e) const;
+    void Present();
+
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* screen_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
+    SDL_Surface* shownOn_ = nullptr;  // the window surface the bars were last painted on
+    std::chrono::steady_clock::time_point lastPresent_{};
+    std::chrono::steady_clock::duration period_{};
     std::unique_ptr<Painter> painter_;
     bool minimized_ = false;
     bool textInput_ = false;
