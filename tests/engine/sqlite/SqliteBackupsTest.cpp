@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -70,9 +71,11 @@ TEST(SqliteBackups, AKillMidBackupLeavesOnlyWholeBackups) {
     }
     std::mt19937 gen(11);
     const int runs = 12;
+    const TempDir scratch;  // a killed child's open leaves its check's copies here
     for (int run = 0; run < runs; ++run) {
         const pid_t pid = ::fork();
         if (pid == 0) {
+            ::setenv("TMPDIR", scratch.str().c_str(), 1);
             auto opened = SqlitePrefs::Open(dir.str());
             if (!opened.prefs) ::_exit(1);
             SqliteBackups backups(*opened.prefs, dir.str());
