@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
+#include "growth/BagView.h"
 #include "growth/EquipView.h"
 #include "growth/GoodsTips.h"
 #include "model/GameModel.h"
@@ -92,6 +93,19 @@ TEST_F(GrowthRender, EquipmentTabs) {
     EXPECT_TRUE(t.Click("EquipView", "washBtn"));
     s = Draw("equip-wash.png");
     ExpectDrawn(t, s, "EquipView", {"proTxt2", "coinTxt", "washBtn", "replaceBtn", "upTips"});
+}
+
+TEST_F(GrowthRender, BagWithComposition) {
+    auto& model = GameModel::Instance();
+    for (auto& p : model.equipList) p->Set_strength(1);
+    for (int id : {2001, 2002, 2003, 3001, 3004, 4001, 4005, 4006, 6000}) model.Add_goods(id, 2);
+    model.Add_goods(4001, 250000);
+    model.Add_goods(6000, 40);
+    ASSERT_TRUE(t.game().manager().OpenView<BagView>("BagView"));
+    SDL_Surface* s = Draw("bag.png");
+    ExpectDrawn(t, s, "BagView",
+                {"title", "goodBg1", "good1", "good2", "numberTxt", "compDescTxt", "comBtn1",
+                 "comBtn2", "compRedPoint"});
 }
 
 }  // namespace
