@@ -261,6 +261,15 @@ TEST_F(BagViewTest, AtMost201GoodsAreLaidOutAndTheListScrollsByRows) {
     EXPECT_EQ(Cell(200)->info()->id, 2201);
     EXPECT_TRUE(Row(4)->node().activeSelf());
     EXPECT_FALSE(Row(5)->node().activeSelf());
+    // Dragging up by two and a half rows moves two rows; the rest waits for more drag.
+    auto* drag = t.Widget("BagView", "list")->GetComponent<engine::DragArea>();
+    ASSERT_TRUE(drag && drag->onDrag);
+    drag->onBeginDrag({0, 0});
+    drag->onDrag({0, -300});
+    EXPECT_EQ(v.firstRow(), 2);
+    EXPECT_FALSE(Row(1)->node().activeSelf());
+    drag->onDrag({0, -60});
+    EXPECT_EQ(v.firstRow(), 3);
     v.ScrollRows(100);
     EXPECT_EQ(v.firstRow(), 36);
     EXPECT_TRUE(Row(40)->node().activeSelf());
