@@ -10,7 +10,7 @@
 #include "tests/support/TestGame.h"
 
 // Notices that remember the tips and alerts shown.
-class RecordingNotices final : public Notices {
+class AdNotices final : public Notices {
   public:
     void ShowTips(const std::string& msg) override { tips.push_back(msg); }
     void ShowAlert(const std::string& text, Callback, bool) override { alerts.push_back(text); }
@@ -24,7 +24,7 @@ class AdGame {
   public:
     explicit AdGame(sdk::StandInAdSdk::Behaviour b = {}, TestGame::Setup setup = {})
         : t(std::move(setup)) {
-        auto n = std::make_unique<RecordingNotices>();
+        auto n = std::make_unique<AdNotices>();
         notices = n.get();
         t.game().seams().notices = std::move(n);
         auto s = std::make_shared<sdk::StandInAdSdk>(t.engine(), std::move(b));
@@ -57,6 +57,6 @@ class AdGame {
     int adsNumber() { return t.prefs().GetInt("adsNumber", 0); }
 
     TestGame t;
-    RecordingNotices* notices;
+    AdNotices* notices;
     sdk::StandInAdSdk* sdk;
 };
