@@ -1,5 +1,6 @@
 #include "app/Compose.h"
 
+#include "activities/RegisterBuff.h"
 #include "battle/PlayerTitle.h"
 #include "battle/Register.h"
 #include "core/AlertView.h"
@@ -39,6 +40,7 @@ void ComposeGame(Game& game) {
     RegisterModel(game);
     RegisterBattle(game);
     RegisterEquip(game);
+    RegisterBuff(game);
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);

@@ -22,9 +22,20 @@ engine::Node* PlatformChoice(engine::Engine& engine) {
     return nullptr;
 }
 
+// A rewarded video a feature asked for (the ad SDK's own panel): watched to the end, then
+// closed once its close button shows, never skipped. True while one is on screen.
+bool WatchAd(engine::Engine& engine) {
+    engine::Node* video = engine.uiRoot().Find("AdVideoPanel");
+    if (!video || !video->IsAlive()) return false;
+    engine::Node* close = video->Find("closeBtn");
+    if (close && close->activeInHierarchy()) TapCentre(engine, *close);
+    return true;
+}
+
 }  // namespace
 
 void ScriptedPlayer::Step(Game& game) {
+    if (WatchAd(game.engine())) return;
     BaseView* start = game.manager().FindView("CreateView");
     if (!start) return;
     auto& engine = game.engine();

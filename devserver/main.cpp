@@ -107,8 +107,11 @@ class Services {
             });
         });
         server_.Get("/server/tarvin/ad", [this](const auto& req, auto& res) {
-            if (!Misbehave(s_.ad, res))
-                res.set_content(s_.adAppId + "_" + s_.adSlotId, "text/plain");
+            if (Misbehave(s_.ad, res)) return;
+            std::string body = s_.adAppId + "_" + s_.adSlotId;
+            // Well-formed once trimmed, but 10 MB long: only a size cap keeps it out.
+            if (s_.ad.kind == Mode::Kind::Huge) body += std::string(10 * 1024 * 1024, ' ');
+            res.set_content(body, "text/plain");
         });
         // One request per connection: a client's idle connection never holds up a stop.
         server_.set_keep_alive_max_count(1);

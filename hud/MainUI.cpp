@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "activities/BuffView.h"
 #include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/DescView.h"
@@ -93,7 +94,7 @@ void MainUI::Update(float) {
         buffTxt->text = buffTime >= 3600 ? Format("{0}小时", buffTime / 3600)
                                          : Format("{0:00}:{1:00}", buffTime / 60, buffTime % 60);
     }
-    Show(buffRedPoint, buffTime < buffMaxTime);
+    Show(buffRedPoint, buffTime < BuffView::maxTime);
     if (gameUpdate()) Refresh();
     if (expBar) {
         if (model.lev != expLev_) {

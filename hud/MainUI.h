@@ -36,8 +36,6 @@ class MainUI : public BaseView {
     void DescBtnHandler();
     void moreBtnHandler();
 
-    static constexpr int buffMaxTime = 86400;  // BuffView.maxTime
-
     engine::Text* levTxt = nullptr;
     engine::Text* moneyTxt = nullptr;
     engine::Text* coinTxt = nullptr;

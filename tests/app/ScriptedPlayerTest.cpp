@@ -27,3 +27,32 @@ TEST(ScriptedPlayer, GetsThroughPlatformDialogsAndStartScreenIntoPlay) {
 }
 
 }  // namespace
+
+#include "tests/support/AdHarness.h"
+
+namespace {
+
+// In the window the video waits for the player: the scripted one watches it to the end.
+TEST(ScriptedPlayer, WatchesAFeaturesVideoToTheEnd) {
+    sdk::StandInAdSdk::Behaviour b;
+    b.interactive = true;
+    b.loadDelaySeconds = 0.2;
+    b.videoSeconds = 3;
+    AdGame g(b);
+    g.InitSdk();
+    g.LoadVideo();
+    int paid = 0;
+    g.gm().PlayAwardAds([&] { ++paid; });
+    ScriptedPlayer player;
+    for (int i = 0; i < 60 * 8; ++i) {
+        g.t.Step();
+        player.Step(g.t.game());
+    }
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(g.sdk->playing());
+    EXPECT_EQ(g.sdk->trace,
+              (std::vector<std::string>{"OnAdShow", "OnVideoComplete", "OnRewardArrived",
+                                        "OnAdClose"}));
+}
+
+}  // namespace
