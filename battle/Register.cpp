@@ -16,9 +16,12 @@ namespace {
 void SetUpScene(engine::Engine& e) {
     e.resources().Instantiate("Model/map", nullptr);
     engine::Node& cam = e.CreateNode("MainCamera");
-    cam.AddComponent<engine::Camera>().fieldOfView = 60;
+    // Wide and tilted up from the hero (who is 40° below the camera): the fight sits in the
+    // middle between the HUD's bars, the horizon shows under the top bar, and a monster a few
+    // metres nearer than the hero still shows above the bottom buttons.
+    cam.AddComponent<engine::Camera>().fieldOfView = 95;
     auto& follow = cam.AddComponent<engine::FollowCamera>();
-    cam.localRotation = engine::Quat::Euler({45, 180, 0});
+    cam.localRotation = engine::Quat::Euler({35, 180, 0});
     const auto [x, z] = SceneModel::Instance().GetBornPos();
     cam.localPosition = engine::Vec3{x, 0, z} + follow.offset;
 }

@@ -88,7 +88,11 @@ const Mesh& MeshOf(Shape::Kind kind) {
 }
 
 const Vec3 kLight = Vec3{-0.45f, 0.8f, -0.4f}.Normalized();
-const SDL_Color kFog{26, 22, 34, 255};
+// Far things fade into the haze of the horizon; the sky runs from that haze up to its zenith.
+const SDL_Color kFog{176, 192, 200, 255};
+const SDL_Color kZenith{66, 112, 176, 255};
+// The floor is kept a little darker than the actors on it.
+const SDL_Color kFloorShade{26, 22, 34, 255};
 
 SDL_Color Lerp(SDL_Color a, SDL_Color b, float t) {
     auto l = [t](Uint8 x, Uint8 y) { return static_cast<Uint8>(x + (y - x) * t); };
@@ -133,6 +137,18 @@ int ClipToGuardBand(SDL_FPoint* pts, int n) {
         n = k;
     }
     return n;
+}
+
+// The part of a world-space polygon at or above the floor (y >= 0); its point count.
+int CutBelowFloor(const Vec3* in, int n, Vec3* out) {
+    int k = 0;
+    for (int i = 0; i < n && k < 30; ++i) {
+        const Vec3 a = in[i], b = in[(i + 1) % n];
+        const bool ina = a.y >= 0, inb = b.y >= 0;
+        if (ina) out[k++] = a;
+        if (ina != inb) out[k++] = a + (b - a) * (a.y / (a.y - b.y));
+    }
+    return k;
 }
 
 // One row of a translucent fill; a plain loop the compiler turns into vector code.
@@ -322,9 +338,9 @@ void Painter::Flush(std::vector<Tri>& tris) {
 }
 
 namespace {
-constexpr Color kGroundLight{57, 65, 46, 255};
-constexpr Color kGroundDark{50, 58, 41, 255};
-constexpr Color kGroundStone{66, 60, 50, 255};
+constexpr Color kGroundLight{70, 98, 50, 255};
+constexpr Color kGroundDark{62, 88, 45, 255};
+constexpr Color kGroundStone{84, 82, 66, 255};
 
 SDL_Color GroundColour(Color base, float light, float depth) {
     auto ch = [light](unsigned char c) { return static_cast<Uint8>(std::min(255.f, c * light)); };
@@ -342,12 +358,12 @@ void Painter::DrawGround(const View& view) {
     // The light tiles are the plane itself, filled row by row (each screen row of a camera
     // without roll meets the ground at one depth); the sky shows above the horizon.
     const Quat rot = view.inverse.Inverse();
-    const SDL_Color skyTop{14, 11, 22, 255};
     constexpr int kBand = 4;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     for (int y = 0; y < kH; y += kBand) {
         const Vec3 d = rot.Rotate({0, (kH / 2.f - (y + kBand / 2.f)) / view.focal, 1});
-        SDL_Color c = Lerp(skyTop, kFog, std::min(1.f, y / (kH * 0.45f)));
+        const float elevation = d.y / d.Length();
+        SDL_Color c = Lerp(kFog, kZenith, std::clamp(elevation * 2.2f, 0.f, 1.f));
         if (d.y < -1e-4f) {
             const float t = -view.pos.y / d.y;  // view depth, as d.z is 1 in view space
             const Vec3 hit = view.pos + d * t;
@@ -554,6 +570,18 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                 mid = mid + world[face[k]];
             }
             mid = mid * (1.f / m);
+            // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
+            // scenery can stand half sunk (hills, mountains) without showing through the ground.
+            Vec3 cut[32];
+            int mc = 0;
+            if (!groundLayer && std::any_of(face.begin(), face.begin() + m,
+                                            [&](int i) { return world[i].y < -1e-3f; })) {
+                Vec3 wp[16];
+                for (int k = 0; k < m; ++k) wp[k] = world[face[k]];
+                mc = CutBelowFloor(wp, m, cut);
+                if (mc < 3) continue;
+                for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
+            }
             Vec3 normal =
                 Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
                     .Normalized();
@@ -567,10 +595,14 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                             : vm.z;
             SDL_Color c = Lit(s.color, normal, depth);
             if (groundLayer) {
-                FillFlat(view, pts, m, Lerp(c, kFog, 0.22f));  // the floor stays behind the actors
+                FillFlat(view, pts, m,
+                         Lerp(c, kFloorShade, 0.22f));  // the floor stays behind the actors
                 continue;
             }
-            AddPolygon(view, pts, m, c, vm.z, tris_);
+            if (mc > 0)
+                AddPolygon(view, cut, mc, c, vm.z, tris_);
+            else
+                AddPolygon(view, pts, m, c, vm.z, tris_);
         }
     }
     if (!groundLayer)
