@@ -87,8 +87,9 @@ TEST_F(Overlay, DelayedSystemTipFollowsTheCurrentOnceOnly) {
 TEST_F(Overlay, DamageTextStartsWhereTheCameraSeesThePoint) {
     engine::Camera* cam = engine::FindMainCamera(t.engine());
     ASSERT_NE(cam, nullptr);
-    // The camera looks down at the point 7 below and 7 in front of it: the screen's middle.
-    const engine::Vec3 looked = cam->node().position() + engine::Vec3{0, -7, -7};
+    // A point straight along the camera's view (its local +Z) is the screen's middle.
+    const engine::Vec3 looked =
+        cam->node().position() + cam->node().rotation().Rotate(engine::Vec3{0, 0, 10});
     ui.ShowHpTxt1(looked, "66");
     auto flying = Flying(ui.hpTxt1);
     ASSERT_EQ(flying.size(), 1u);
