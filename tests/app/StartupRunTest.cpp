@@ -105,6 +105,13 @@ TEST(StartupRun, BadConfigOrServicesNamesTheFieldAndNeverTheSecret) {
         {", \"services\": {\"adConfig\": 7}", "", "", "services.adConfig", nullptr},
         {", \"platform\": {\"standIn\": {\"complianceCode\": 1e300}}", "", "",
          "platform.standIn.complianceCode", nullptr},
+        {", \"ads\": {\"appId\": \"500_1234\"}", "", "", "ads.appId", nullptr},
+        {", \"ads\": {\"standIn\": {\"viewer\": \"sometimes\"}}", "", "", "ads.standIn.viewer",
+         nullptr},
+        {", \"ads\": {\"standIn\": {\"videoSeconds\": 0}}", "", "", "ads.standIn.videoSeconds",
+         nullptr},
+        {", \"ads\": {\"standIn\": {\"watchAgain\": 1}}", "", "", "ads.standIn.watchAgain",
+         nullptr},
         {"", "--services http://10.1.2.3:80", "", "--services", nullptr},
         {"", "--services ftp://127.0.0.1:21", "", "--services", nullptr},
     };
