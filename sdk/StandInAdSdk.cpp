@@ -357,7 +357,7 @@ void StandInAdSdk::BuildPanel() {
     root.size = {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight};
     root.AddComponent<engine::Canvas>().sortingOrder = 100000;  // above every game panel
     auto& mask = root.AddComponent<engine::Image>();
-    mask.color = {7, 5, 10, 240};
+    mask.color = {7, 5, 10, 255};  // a video covers the whole screen
     mask.raycastTarget = true;
 
     Play& p = *play_;

@@ -67,3 +67,48 @@ TEST(BuffView, BuyingWhileLessThanADayIsLeft) {
 }
 
 }  // namespace
+
+#include <set>
+
+#include "engine/Widgets.h"
+#include "engine/sdl/Painter.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
+}
+
+// The panel over the game in play: each widget's region holds a picture or text.
+TEST(BuffView, IsDrawnOverTheGame) {
+    TestGame t;
+    t.Step();
+    t.game().manager().CloseView("CreateView");
+    t.EnterPlay();
+    GameModel::Instance().SetServerTime(1700000000);
+    GameModel::Instance().OpenBuff();
+    t.game().manager().OpenView("BuffView");
+    t.StepSeconds(1);
+    std::string error;
+    auto painter = engine::sdl::Painter::Create({}, error);
+    ASSERT_TRUE(painter) << error;
+    painter->Draw(t.engine());
+    ASSERT_TRUE(painter->SavePng(ShotDir() + "/buff.png", error)) << error;
+    for (const char* w : {"title", "desc", "timeTxt", "openBtn", "closeBtn"}) {
+        SCOPED_TRACE(w);
+        const engine::Rect r = t.Widget("BuffView", w)->ScreenRect();
+        std::set<Uint32> seen;
+        int bright = 0;
+        for (int y = int(r.y); y < int(r.y + r.h); ++y)
+            for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+                const Uint32 p = PixelAt(painter->surface(), x, y);
+                seen.insert(p);
+                bright = std::max(bright, int((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
+            }
+        EXPECT_GT(seen.size(), 8u);
+        EXPECT_GT(bright, 330);
+    }
+}
+
+}  // namespace
