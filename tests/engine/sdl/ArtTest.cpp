@@ -9,6 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/sdl/Art.h"
 #include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -17,14 +18,11 @@ using engine::sdl::ArtDirs;
 using engine::sdl::LoadPicture;
 using engine::sdl::PictureNames;
 
-// A temporary folder, gone with the test.
-struct TempDir {
+// A fresh folder of this test's own (runs in other checkouts may share the temp directory).
+struct ArtDir {
+    ::TempDir dir;
     fs::path path;
-    explicit TempDir(const std::string& name) : path(fs::path(testing::TempDir()) / name) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
+    explicit ArtDir(const std::string& tag) : dir(tag), path(dir.str()) {}
 };
 
 void WriteSolidPng(const fs::path& file, int w, int h, Uint32 argb) {
@@ -79,7 +77,7 @@ TEST(Art, TheBuildGeneratesEveryPictureTheGameNames) {
 }
 
 TEST(Art, AnArtistsFileComesFirstAndOnlyPicturesInTheFoldersAreRead) {
-    TempDir art("idlerpg-art-override");
+    ArtDir art("art-override");
     WriteSolidPng(art.path / "Textures/panel.png", 40, 40, 0xFFFF00FF);
     WriteSolidPng(art.path / "Textures/bg3.png", 40, 40, 0xFF00FF00);
     std::ofstream(art.path / "Textures/bg3.border") << "7\n";
@@ -153,7 +151,7 @@ double ShareOf(const fs::path& png, Uint8 r, Uint8 g, Uint8 b) {
 }
 
 TEST(Art, AReplacedPictureChangesTheScreenshotWithoutARebuild) {
-    TempDir dir("idlerpg-art-shot");
+    ArtDir dir("art-shot");
     const fs::path assets = dir.path / "assets";
     fs::create_directories(assets);
     for (const char* sub : {"layouts", "models"})

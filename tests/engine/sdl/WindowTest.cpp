@@ -149,31 +149,34 @@ TEST(SdlWindow, ScreenshotIsTheFrameShown) {
 #include <filesystem>
 
 #include "tests/support/RunGame.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // Without a reachable display the game says so in one line and stops; a driver named in
 // SDL_VIDEODRIVER is still used.
 TEST(SdlWindow, NoDisplayIsOneLineAndExitTwoUnlessADriverIsNamed) {
-    const auto data = std::filesystem::path(testing::TempDir()) / "idlerpg-nodisplay";
+    const TempDir dir("nodisplay");
+    const std::string data = dir / "data";
+    // Leak checks off: SDL's refused X connection leaves a few bytes inside libdbus.
     struct Case {
         const char* env;
         int code;
     } cases[] = {
-        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 2},
-        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:919", 2},  // no server there
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0", 2},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:919 ASAN_OPTIONS=detect_leaks=0",
+         2},  // no server there
         {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env);
-        const GameRun r = RunGame("--simulate 0.05 --data-dir " + data.string(), c.env);
+        const GameRun r = RunGame("--simulate 0.05 --data-dir " + data, c.env);
         EXPECT_EQ(r.code, c.code) << r.out;
         if (c.code != 2) continue;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
         EXPECT_NE(r.out.find("no display found"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
     }
-    std::filesystem::remove_all(data);
 }
 
 }  // namespace
