@@ -13,24 +13,26 @@ namespace {
 
 constexpr long long kPinnedMs = 1700000000000;
 
-std::string Config(const TempDir& dir) {
+std::string Config(const TempDir& dir, const std::string& extra = "") {
     const std::string path = dir / "config.json";
     std::ofstream(path) << "{\"assetsDir\": \"" << IDLERPG_SOURCE_DIR << "/assets\", "
-                        << "\"timeSignKey\": \"" << kTestSignKey << "\"}";
+                        << "\"timeSignKey\": \"" << kTestSignKey << "\"" << extra << "}";
     return path;
 }
 
-// A returning player's save: an hour away at chapter 5, past the story and the age check, far
-// from the next level.
-void WriteSave(const std::string& dataDir) {
+// A later start: the story seen and the age check passed. A returning player also has an
+// hour away at chapter 5, far from the next level.
+void WriteSave(const std::string& dataDir, bool returning) {
     auto opened = engine::SqlitePrefs::Open(dataDir);
     ASSERT_TRUE(opened.prefs) << opened.error;
     auto& p = *opened.prefs;
     p.SetInt("story", 1);
     p.SetInt("hasCheckedCompliance", 1);
-    p.SetInt("layer", 5);
-    p.SetInt("lev", 400);
-    p.SetInt("LastLoginTime", static_cast<int>(kPinnedMs / 1000) - 3600);
+    if (returning) {
+        p.SetInt("layer", 5);
+        p.SetInt("lev", 400);
+        p.SetInt("LastLoginTime", static_cast<int>(kPinnedMs / 1000) - 3600);
+    }
     p.Save();
 }
 
@@ -44,7 +46,7 @@ TEST(OfflineRun, AReturningPlayerIsPaidTheHourAway) {
     const TempDir tmp("offline");
     ServicesProcess s({"--time-ms", std::to_string(kPinnedMs)});
     ASSERT_TRUE(s.running());
-    WriteSave(tmp / "data");
+    WriteSave(tmp / "data", true);
     const GameRun r = RunGame("--headless --config " + Config(tmp) + " --data-dir " +
                               (tmp / "data") + " --services " + s.url() + " --simulate 20");
     ASSERT_EQ(r.code, 0) << r.out;
@@ -66,15 +68,31 @@ TEST(OfflineRun, AnyAdConfigurationAnswerPlaysOn) {
         const TempDir tmp("adrun");
         ServicesProcess s({"--time-ms", std::to_string(kPinnedMs), "--ad", mode});
         ASSERT_TRUE(s.running());
+        WriteSave(tmp / "data", false);
         const GameRun r = RunGame("--headless --config " + Config(tmp) + " --data-dir " +
                                   (tmp / "data") + " --services " + s.url() + " --simulate 30");
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("in play"), std::string::npos) << r.out;
+        EXPECT_GT(Kills(r.out), 0) << r.out;
         auto opened = engine::SqlitePrefs::Open(tmp / "data");
         ASSERT_TRUE(opened.prefs);
         EXPECT_GE(opened.prefs->GetInt("LastLoginTime"), kPinnedMs / 1000 + 20)
             << "the game ran on in play";
     }
+}
+
+// The stand-in's no-network mode: the SDK, configured by the services, loads nothing.
+TEST(OfflineRun, NoNetworkModeReachesTheAdSdk) {
+    const TempDir tmp("nonet");
+    ServicesProcess s({"--time-ms", std::to_string(kPinnedMs)});
+    ASSERT_TRUE(s.running());
+    WriteSave(tmp / "data", false);
+    const GameRun r = RunGame(
+        "--headless --config " + Config(tmp, ", \"ads\": {\"standIn\": {\"noNetwork\": true}}") +
+        " --data-dir " + (tmp / "data") + " --services " + s.url() + " --simulate 20");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("in play"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[GameAd] OnRewardError:network unavailable"), std::string::npos) << r.out;
 }
 
 }  // namespace
