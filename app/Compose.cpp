@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/Panel.h"
 #include "growth/RegisterEquip.h"
+#include "growth/RegisterRolePet.h"
 #include "hud/BottomUI.h"
 #include "hud/MainUI.h"
 #include "hud/Register.h"
@@ -40,6 +41,7 @@ void ComposeGame(Game& game) {
     RegisterModel(game);
     RegisterBattle(game);
     RegisterEquip(game);
+    RegisterRolePet(game);
     RegisterBuff(game);
     RegisterHudPanels(game);
     RegisterHud(game);

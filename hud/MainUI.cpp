@@ -13,6 +13,7 @@
 #include "core/PanelOpeners.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "growth/PetView.h"
 #include "hud/HudHooks.h"
 #include "hud/HudStatics.h"
 #include "model/GameModel.h"
@@ -122,7 +123,7 @@ void MainUI::Refresh() {
     Show(iconRedPoint2, model.GetAllCompRedPoint());
     Show(iconRedPoint3, model.GetAllEquipRedPoint());
     Show(iconRedPoint4, Ask(s.activityRedPoint));
-    Show(iconRedPoint6, Ask(s.petRedPoint));
+    Show(iconRedPoint6, PetView::GetRedPoint());
     Show(lotteryPoint, Ask(s.diceRedPoint));
     if (auto& check = GrowthHooks::Instance().checkTitles) check(false);
     gameUpdate() = false;
@@ -172,7 +173,7 @@ void MainUI::btn5Handler() {
     Open("TargetView");
 }
 void MainUI::btn6Handler() {
-    Open("PetView");  // PetView.OpenView: the egg or the pet
+    PetView::OpenView();
 }
 void MainUI::lotteryHandler() {
     Open("LotteryView");

@@ -208,9 +208,8 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     for (auto& piece : model.equipList) piece->Set_strength(1);
     model.Add_goods(2001, 2);
     auto& s = HudHooks::Instance();
-    bool act = true, pet = false, dice = true;
+    bool act = true, dice = true;
     s.activityRedPoint = [&] { return act; };
-    s.petRedPoint = [&] { return pet; };
     s.diceRedPoint = [&] { return dice; };
     t.Step();
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2"));
@@ -221,7 +220,7 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     // Changed behind the record's back, so nothing asks for a redraw.
     model.goodsList.clear();
     model.coin = GameModel::washCoin;
-    pet = true;
+    model.lev = 50;  // the pet's: today's play is unused
     t.Step();
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2")) << "red points wait for the refresh";
     MainUI::gameUpdate() = true;
@@ -256,7 +255,7 @@ TEST_F(Hud, DebugButtonAndPanelButtons) {
         const char* panel;
     } cases[] = {{"btn1", "RoleView"},          {"btn2", "BagView"},
                  {"btn3", "EquipView"},         {"btn4", "ActivityView"},
-                 {"btn5", "TargetView"},        {"btn6", "PetView"},
+                 {"btn5", "TargetView"},        {"btn6", "PetEggView"},
                  {"lotteryBtn", "LotteryView"}, {"buffBtn", "BuffView"},
                  {"settingBtn", "SettingView"}, {"cheatBtn", "CheatView"}};
     for (const auto& c : cases) {

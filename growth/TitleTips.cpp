@@ -1,0 +1,24 @@
+#include "growth/TitleTips.h"
+
+#include "core/Notices.h"
+#include "engine/Widgets.h"
+#include "growth/RoleTitleItem.h"
+#include "model/GameModel.h"
+
+void TitleTips::Awake() {
+    BaseView::Awake();
+    image = Bind<engine::Image>("image");
+    Handler("okBtnHandler", [this] { okBtnHandler(); });
+}
+
+void TitleTips::SetData(int id) {
+    titleId = id;
+    if (image) image->sprite = RoleTitleItem::GetSprite(id);
+}
+
+void TitleTips::okBtnHandler() {
+    Notices::Instance().ShowTips("穿戴成功");
+    GameModel::Instance().Set_TitleId(titleId);
+    RoleTitleItem::update() = true;  // an open title list shows the change
+    CloseHandler();
+}
