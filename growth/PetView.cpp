@@ -11,6 +11,7 @@
 #include "core/Notices.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "growth/GoodsTips.h"
 #include "model/GameModel.h"
 
 namespace {
@@ -108,6 +109,9 @@ void PetView::upBtnHandler() {
     auto& model = GameModel::Instance();
     if (goodsNumber < 1) {
         Notices::Instance().ShowTips("宠物精华不足");
+        // The tooltip tells where essence comes from.
+        if (auto* tips = GameManager::Instance().OpenView<GoodsTips>("GoodsTips"))
+            tips->SetData(GoodsInfo(good_id, 0));
         return;
     }
     const int before = model.pet_lev;

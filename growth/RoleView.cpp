@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
+#include "growth/GoodsItem.h"
 #include "growth/RoleTitleItem.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
@@ -32,6 +33,9 @@ void RoleView::Awake() {
     proTxt1 = Bind<engine::Text>("proTxt1");
     proTxt2 = Bind<engine::Text>("proTxt2");
     titlePanel = BindNode("titlePanel");
+    for (int i = 1; i <= 6; ++i)
+        if (engine::Node* slot = BindNode("goods" + std::to_string(i)))
+            goodsList.push_back(GoodsItem::Create(*slot));
     for (std::size_t i = 1; i <= RoleTitleItem::titleList.size(); ++i)
         if (engine::Node* slot = BindNode("titleItem" + std::to_string(i)))
             titleList_.push_back(RoleTitleItem::Create(*slot));
@@ -68,6 +72,8 @@ void RoleView::ShowTitles() {
 
 void RoleView::ShowPros() {
     auto& model = GameModel::Instance();
+    for (std::size_t i = 0; i < goodsList.size() && i < model.equipList.size(); ++i)
+        if (goodsList[i]) goodsList[i]->SetData(model.equipList[i]);
     const auto& f = FightModel::Instance();
     if (levTxt) levTxt->text = Format("等级：<color=#FFFFFF>{0}</color>", model.lev);
     if (fightTxt) fightTxt->text = Format("战斗力：<color=#FFFF00>{0}</color>", V(f.fight));

@@ -13,7 +13,19 @@
 
 namespace {
 
-class Titles : public ::testing::Test, public GrowthFixture {
+// The notices, and the fight-power changes announced.
+struct TitleGame : GrowthGame {
+    struct Notices : RecordingNotices {
+        Notices(TitleGame& g) : RecordingNotices(g.log), g(g) {}
+        void ShowFight(float change) override { g.fights.push_back(change); }
+        TitleGame& g;
+    };
+    TitleGame() { t.game().seams().notices = std::make_unique<Notices>(*this); }
+    std::string LastTip() const { return log.tips.empty() ? std::string() : log.tips.back(); }
+    std::vector<float> fights;
+};
+
+class Titles : public ::testing::Test, public TitleGame {
   public:
     GameModel& m() { return GameModel::Instance(); }
     FightModel& f() { return FightModel::Instance(); }
@@ -121,7 +133,7 @@ TEST(TitleUnlock, ChapterEightUnlocksTheFirstTitleAtTheNextTest) {
                  {"recomputation", [] { FightModel::Instance().CalculateFight(); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caller);
-        GrowthFixture g;
+        TitleGame g;
         auto& model = GameModel::Instance();
         auto& fight = FightModel::Instance();
         fight.CalculateFight();
