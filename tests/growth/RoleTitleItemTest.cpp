@@ -15,8 +15,8 @@ namespace {
 
 // The notices, and the fight-power changes announced.
 struct TitleGame : GrowthGame {
-    struct Notices : RecordingNotices {
-        Notices(TitleGame& g) : RecordingNotices(g.log), g(g) {}
+    struct Notices : GrowthNotices {
+        Notices(TitleGame& g) : GrowthNotices(g.log), g(g) {}
         void ShowFight(float change) override { g.fights.push_back(change); }
         TitleGame& g;
     };
