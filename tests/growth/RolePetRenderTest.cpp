@@ -1,16 +1,19 @@
 // The role, title and pet panels drawn by the software renderer over the game in play.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cmath>
 #include <set>
 
 #include "core/GameManager.h"
 #include "core/PanelOpeners.h"
 #include "engine/Widgets.h"
+#include "engine/sdl/Art.h"
 #include "engine/sdl/Painter.h"
 #include "growth/PetView.h"
+#include "growth/RoleTitleItem.h"
 #include "growth/TitleTips.h"
 #include "model/GameModel.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -63,10 +66,8 @@ class RolePetRender : public ::testing::Test {
     SDL_Surface* Draw(const std::string& file) {
         t.Step();
         painter->Draw(t.engine());
-        const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-        std::filesystem::create_directories(dir);
         std::string error;
-        EXPECT_TRUE(painter->SavePng((dir / file).string(), error)) << error;
+        EXPECT_TRUE(painter->SavePng(ShotDir() + "/" + file, error)) << error;
         return painter->surface();
     }
     GameModel& m() { return GameModel::Instance(); }
@@ -122,6 +123,52 @@ TEST_F(RolePetRender, EggAndPetPanels) {
     ExpectDrawn(t, s, "PetView",
                 {"caption", "petIcon", "nameTxt", "bar", "barTxt", "proTxt1", "proTxt2", "goodsTxt",
                  "upBtn", "redPoint", "interactBtn", "followBtn"});
+}
+
+// Every title has a picture of its own: no two banners share a colour (the body's mean, away from
+// the medallion) or an emblem (the medallion's pixels).
+TEST(TitlePictures, TwelveBannersOfTheirOwnColourAndEmblem) {
+    const auto dirs = engine::sdl::ArtDirs("");
+    struct Look {
+        int id;
+        float r = 0, g = 0, b = 0;
+        std::vector<Uint32> medallion;
+    };
+    std::vector<Look> looks;
+    for (int id : RoleTitleItem::titleList) {
+        std::string error;
+        const auto pic = engine::sdl::LoadPicture(dirs, RoleTitleItem::GetSprite(id), error);
+        ASSERT_TRUE(pic.surface) << id << ": " << error;
+        ASSERT_EQ(pic.surface->w, 240);
+        ASSERT_EQ(pic.surface->h, 72);
+        Look l;
+        l.id = id;
+        int n = 0;
+        for (int y = 22; y < 52; ++y)
+            for (int x = 30; x < 200; ++x) {
+                const Uint32 p = PixelAt(pic.surface, x, y);
+                if (x >= 84 && x < 156) {
+                    l.medallion.push_back(p);
+                } else {
+                    l.r += p >> 16 & 255, l.g += p >> 8 & 255, l.b += p & 255;
+                    ++n;
+                }
+            }
+        l.r /= n, l.g /= n, l.b /= n;
+        looks.push_back(std::move(l));
+        SDL_FreeSurface(pic.surface);
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        for (std::size_t j = i + 1; j < looks.size(); ++j) {
+            const Look &a = looks[i], &b = looks[j];
+            SCOPED_TRACE(std::to_string(a.id) + " and " + std::to_string(b.id));
+            const float d = std::hypot(a.r - b.r, a.g - b.g, a.b - b.b);
+            EXPECT_GT(d, 24) << "colours too alike";
+            std::size_t differ = 0;
+            for (std::size_t k = 0; k < a.medallion.size(); ++k)
+                differ += a.medallion[k] != b.medallion[k];
+            EXPECT_GT(differ, a.medallion.size() / 5) << "emblems too alike";
+        }
 }
 
 }  // namespace
