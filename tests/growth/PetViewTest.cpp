@@ -11,6 +11,8 @@
 #include "model/GameModel.h"
 #include "tests/growth/GrowthFixture.h"
 
+using namespace growthtest;
+
 namespace {
 
 constexpr int kNewYear2026 = 1767225600;  // 2026-01-01 00:00 UTC; the test clock's zone is UTC

@@ -11,6 +11,8 @@
 #include "model/GameModel.h"
 #include "tests/growth/GrowthFixture.h"
 
+using namespace growthtest;
+
 namespace {
 
 // The notices, and the fight-power changes announced.

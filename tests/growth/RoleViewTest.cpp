@@ -10,6 +10,8 @@
 #include "model/ProVo.h"
 #include "tests/growth/GrowthFixture.h"
 
+using namespace growthtest;
+
 namespace {
 
 class Role : public ::testing::Test, public GrowthGame {
