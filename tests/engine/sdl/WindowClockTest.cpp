@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/sdl/Sdl.h"
 #include "engine/sdl/Window.h"
 #include "model/GameModel.h"
 #include "tests/support/AdHarness.h"
@@ -26,6 +27,14 @@ TEST(EngineClock, FollowingAMonotonicClockCarriesOnFromTheTimeReached) {
     clock.Follow(nullptr);  // back to stepping, from where it stood
     clock.Advance(0.5f);
     EXPECT_DOUBLE_EQ(clock.realtimeExact(), 43.0);
+}
+
+TEST(WindowClock, TheWindowLoopFollowsTheMonotonicClock) {
+    TestGame t;
+    EXPECT_FALSE(t.engine().clock().followsMonotonic()) << "stepped headless and in tests";
+    int frames = 0;
+    engine::sdl::RunLoop(t.engine(), [&](float) { return ++frames < 3; }, {});
+    EXPECT_TRUE(t.engine().clock().followsMonotonic());
 }
 
 SDL_Event WindowEvent(Uint8 event) {
