@@ -54,7 +54,9 @@ TEST(BuffView, BuyingWhileLessThanADayIsLeft) {
         EXPECT_EQ(g.t.TextOf("BuffView", "timeTxt"), "双倍剩余时间：<color=#00FF00>" +
                                                          BuffView::GetTimeStr(model.GetBuffTime()) +
                                                          "</color>");
-        if (c.offered) EXPECT_TRUE(g.t.Click("BuffView", "openBtn"));
+        if (c.offered) {
+            EXPECT_TRUE(g.t.Click("BuffView", "openBtn"));
+        }
         g.t.StepSeconds(5);
         // A buff that had run out starts when the video pays, a few seconds after the press.
         const int gained = model.buffEndTime - end;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
 
 #include "engine/sqlite/SqlitePrefs.h"
 #include "tests/support/RunGame.h"
@@ -36,10 +36,13 @@ void WriteSave(const std::string& dataDir, bool returning) {
     p.Save();
 }
 
+// The number in front of " kills" in the summary line.
 long long Kills(const std::string& out) {
-    std::smatch m;
-    if (!std::regex_search(out, m, std::regex(R"((\d+) kills)"))) return -1;
-    return std::stoll(m[1]);
+    const std::size_t at = out.find(" kills");
+    if (at == std::string::npos) return -1;
+    std::size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(out[start - 1]))) --start;
+    return start == at ? -1 : std::stoll(out.substr(start, at - start));
 }
 
 TEST(OfflineRun, AReturningPlayerIsPaidTheHourAway) {

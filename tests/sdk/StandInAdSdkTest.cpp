@@ -58,12 +58,16 @@ TEST(StandInAdSdk, LoadsAnswerAfterTheirDelayAsConfigured) {
         b.loadErrorMessage = "no fill";
         sdk::StandInAdSdk s(t.engine(), b);
         if (c.started) {
-            s.Init(sdk::AdConfig{.appId = "5001234"});
+            sdk::AdConfig config;
+            config.appId = "5001234";
+            s.Init(config);
             s.Start({});
         }
         t.platform().reachable = c.reachable;
         auto heard = std::make_shared<Heard>();
-        s.CreateAdNative()->LoadRewardVideoAd(sdk::AdSlot{.codeId = "945678901"}, heard, true);
+        sdk::AdSlot slot;
+        slot.codeId = "945678901";
+        s.CreateAdNative()->LoadRewardVideoAd(slot, heard, true);
         t.StepSeconds(1.9f);
         EXPECT_TRUE(heard->calls.empty()) << "not before the delay";
         t.StepSeconds(0.2f);

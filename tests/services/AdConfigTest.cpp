@@ -71,7 +71,9 @@ TEST(AdConfig, OnlyAppIdUnderscoreSlotIdInitialisesTheSdk) {
         EXPECT_EQ(g.ads().awardId, c.slotId);
         EXPECT_TRUE(g.notices->tips.empty());
         EXPECT_TRUE(g.notices->alerts.empty());
-        if (!c.initialised) EXPECT_LE(g.t.engine().log().CountContaining("[GameAd]"), 1u);
+        if (!c.initialised) {
+            EXPECT_LE(g.t.engine().log().CountContaining("[GameAd]"), 1u);
+        }
     }
 }
 

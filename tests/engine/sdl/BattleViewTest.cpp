@@ -45,7 +45,9 @@ TEST(BattleView, TheFightSitsBetweenTheHudBarsUnderAHorizon) {
         const engine::Vec3 h = body(hero->node()), m = body(monster->node());
         if (monster != last || monster->hp > lastHp) {  // a new one (copies are pooled)
             ++spawns;
-            if (m.z > 0) EXPECT_LT(m.y, kFreeBottom) << "frame " << f;
+            if (m.z > 0) {
+                EXPECT_LT(m.y, kFreeBottom) << "frame " << f;
+            }
         }
         last = monster;
         lastHp = monster->hp;
