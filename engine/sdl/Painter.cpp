@@ -294,6 +294,12 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     SDL_FPoint s[24];
     const int m = Project(view, pts, n, s);
     if (m < 3) return;
+    FillConvex(s, m, color);
+}
+
+void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color) {
+    // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
+    // neither a gap nor an overlap.
     float miny = 1e9f, maxy = -1e9f;
     for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
     const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
@@ -323,8 +329,20 @@ void Painter::Flush(std::vector<Tri>& tris) {
     std::size_t i = 0;
     while (i < tris.size()) {
         const bool translucent = tris[i].translucent;
-        verts_.clear();
         std::size_t j = i;
+        if (!translucent) {
+            // Opaque triangles by spans straight into the surface, in their order: SDL's
+            // software fill tests every pixel of each triangle's bounding box.
+            SDL_RenderFlush(renderer_);
+            for (; j < tris.size() && !tris[j].translucent; ++j) {
+                const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
+                                         tris[j].v[2].position};
+                FillConvex(p, 3, tris[j].v[0].color);
+            }
+            i = j;
+            continue;
+        }
+        verts_.clear();
         for (; j < tris.size() && tris[j].translucent == translucent; ++j)
             verts_.insert(verts_.end(), tris[j].v, tris[j].v + 3);
         SDL_SetRenderDrawBlendMode(renderer_,

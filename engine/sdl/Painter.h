@@ -76,6 +76,8 @@ class Painter {
     int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
     // An opaque convex floor polygon, filled by spans straight into the surface.
     void FillFlat(const View& view, const Vec3* viewPts, int n, SDL_Color color);
+    // An opaque convex polygon on screen, filled by spans straight into the surface.
+    void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color);
 
     void DrawNode(Engine& engine, Node& node, Vec2 offset);
     void ShadeRect(SDL_Rect box, Color c);
