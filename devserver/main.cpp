@@ -2,7 +2,9 @@
 // service, the maker's signed time service and the ad-configuration endpoint, and can be told
 // to misbehave so the game's handling of bad answers can be tried.
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -88,6 +91,75 @@ bool ReadConfig(Settings& s, std::string& error) {
     return true;
 }
 
+constexpr std::size_t kMaxBody = 64 * 1024;
+constexpr std::size_t kWorkers = 64;
+constexpr int kReadTimeoutMs = 500;
+
+// The server's workers take the newest connection first: one that connects and never sends
+// holds a worker only until the read times out, and a client arriving behind thousands of them
+// is served by the next free worker instead of waiting for all of them to time out.
+class NewestFirstPool final : public httplib::TaskQueue {
+  public:
+    explicit NewestFirstPool(std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i) threads_.emplace_back([this] { Work(); });
+    }
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(fn));
+        }
+        wake_.notify_one();
+    }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            jobs_.clear();  // connections not yet read are dropped; the process is ending
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+  private:
+    void Work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.back());
+                jobs_.pop_back();
+            }
+            job();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+};
+
+// The library listens with a backlog of 5: a burst of connections (idle ones, say) then drops
+// other clients' handshakes for seconds of retries. Found by its port, the listening socket is
+// given the system's whole backlog.
+void WidenBacklog(int port) {
+    for (int fd = 3; fd < 1024; ++fd) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        int listening = 0;
+        socklen_t optLen = sizeof listening;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+            a.sin_family != AF_INET || ntohs(a.sin_port) != port ||
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) != 0 || !listening)
+            continue;
+        ::listen(fd, SOMAXCONN);
+        return;
+    }
+}
+
 class Services {
   public:
     explicit Services(Settings s) : s_(std::move(s)) {
@@ -115,6 +187,12 @@ class Services {
         });
         // One request per connection: a client's idle connection never holds up a stop.
         server_.set_keep_alive_max_count(1);
+        // Bodies beyond a small bound are refused (413) without being kept in memory.
+        server_.set_payload_max_length(kMaxBody);
+        // A connection that sends nothing gives its worker back within a second.
+        server_.set_keep_alive_timeout(1);
+        server_.set_read_timeout(0, kReadTimeoutMs * 1000);
+        server_.new_task_queue = [] { return new NewestFirstPool(kWorkers); };
         if (s_.log) {
             server_.set_logger([](const auto& req, const auto& res) {
                 std::printf("%s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
@@ -124,8 +202,10 @@ class Services {
     }
 
     int Bind() {
-        if (s_.port == 0) return server_.bind_to_any_port("127.0.0.1");
-        return server_.bind_to_port("127.0.0.1", s_.port) ? s_.port : -1;
+        const int port = s_.port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                                      : (server_.bind_to_port("127.0.0.1", s_.port) ? s_.port : -1);
+        if (port > 0) WidenBacklog(port);
+        return port;
     }
     void Listen() { server_.listen_after_bind(); }
     void Stop() {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/Digest.h"
 #include "engine/curl/CurlHttp.h"
@@ -82,6 +89,49 @@ TEST(CompanionServices, PublicTimeAndAdConfiguration) {
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
     EXPECT_NEAR(static_cast<double>(*now), static_cast<double>(wall), 5000.0);
+}
+
+// A connection to the services that sends the given bytes (if any) and then nothing more.
+int Connect(int port, const std::string& bytes = {}) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (!bytes.empty()) (void)!::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+// Thousands of connections that never send a byte, or a huge body: the services refuse the
+// body without keeping it, and still answer another client at once.
+TEST(CompanionServices, KeepServingUnderIdleConnectionsAndRefuseHugeBodies) {
+    ServicesProcess s;
+    ASSERT_TRUE(s.running());
+    engine::CurlHttp http;
+    const std::string big(2 << 20, 'x');
+    const auto refused = Ask(http, Post(s.url(), big));
+    EXPECT_EQ(refused.status, 413) << refused.error;
+    // A body announced as huge, of which only a little ever comes.
+    std::vector<int> idle;
+    idle.push_back(Connect(s.port(),
+                           "POST /plovetta/api/getTime HTTP/1.1\r\nHost: x\r\n"
+                           "Content-Length: 300000000\r\n\r\nxxxx"));
+    for (int i = 0; i < 2000; ++i) idle.push_back(Connect(s.port()));
+    EXPECT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
+    engine::HttpRequest get;
+    get.url = s.url() + "/gw/mtop.common.getTimestamp/";
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto answer = Ask(http, get);
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_TRUE(answer.ok) << answer.error;
+    EXPECT_LT(waited, 1.5);
+    for (int fd : idle)
+        if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
