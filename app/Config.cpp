@@ -249,6 +249,11 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
         error = "cannot read config " + path + ": " + why;
         return false;
     }
+    return ReadConfigText(text, path, out, error);
+}
+
+bool ReadConfigText(const std::string& text, const std::string& path, GameConfig& out,
+                    std::string& error) {
     json j;
     // Messages give the place of a fault, never the text around it: it may hold a secret.
     try {
