@@ -175,6 +175,9 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
     engine::SqlitePrefs& store = *opened.prefs;
+    // A stepped run saves every minute of game time; a power cut may cost it a second of real
+    // time, no more.
+    if (options.simulateSeconds) store.SetSaveSpacing(1.0);
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl

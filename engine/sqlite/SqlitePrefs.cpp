@@ -600,6 +600,12 @@ void SqlitePrefs::Fail(std::string_view what) {
 void SqlitePrefs::Save() {
     const bool written = RetryPending();
     if (!written) Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
+    const auto now = std::chrono::steady_clock::now();
+    if (saveSpacing_ > 0 && durableSaves_ > 0 &&
+        std::chrono::duration<double>(now - lastDurable_).count() < saveSpacing_)
+        return;  // the close, or the next Save() after the spacing, makes it durable
+    lastDurable_ = now;
+    ++durableSaves_;
     int logFrames = 0;
     int copied = 0;
     const int rc =

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,15 @@ class SqlitePrefs final : public Prefs {
     // the reason when it cannot.
     bool ReplaceAll(const std::map<std::string, Entry, std::less<>>& entries, std::string& error);
 
+    // Saves closer together than wallSeconds of real time are joined (0, the default: every
+    // Save() is durable at once). The first runs; one within the spacing is kept due and runs at
+    // the first Save() after it, or at the close. A stepped run calls the engine's periodic save
+    // every minute of game time, hundreds of times a second of real time: each is three syncs.
+    // Sets are unaffected: each is still its own committed transaction.
+    void SetSaveSpacing(double wallSeconds) { saveSpacing_ = wallSeconds; }
+    // Full checkpoints Save() has run.
+    int durableSaves() const { return durableSaves_; }
+
     // Where write failures are reported (stderr until set). A failed write keeps the value in
     // memory and is retried by the next write of that key or the next Save().
     void SetErrorSink(ErrorSink sink) { sink_ = std::move(sink); }
@@ -104,6 +114,9 @@ class SqlitePrefs final : public Prefs {
     bool failing_ = false;  // reported once per run of failures, not once per write
     std::string lastError_;
     int backstopCheckpoints_ = 0;
+    int durableSaves_ = 0;
+    double saveSpacing_ = 0;
+    std::chrono::steady_clock::time_point lastDurable_{};
     ErrorSink sink_;
 };
 

@@ -149,6 +149,37 @@ TEST(SqlitePrefs, KilledGameLosesNoSetAndSaveCheckpoints) {
     EXPECT_EQ(Query(copy, "SELECT count(*) FROM prefs"), std::vector<std::string>{"201"});
 }
 
+// A stepped run's saves, hundreds a second, are joined; the joined one still comes, and no set
+// waits for it (each set is in the log the moment it returns).
+TEST(SqlitePrefs, SaveSpacingJoinsSavesButLosesNothing) {
+    TempDir dir;
+    {
+        auto p = OpenOrFail(dir.str());
+        p->SetSaveSpacing(60);
+        p->SetInt("first", 1);
+        p->Save();
+        p->SetInt("second", 2);
+        p->Save();
+        p->Save();
+        EXPECT_EQ(p->durableSaves(), 1);
+        const std::string copy = dir / "copy.db";
+        storetest::WriteBytes(copy, ReadBytes(dir / "prefs.db"));
+        EXPECT_EQ(Query(copy, "SELECT key FROM prefs ORDER BY key"),
+                  std::vector<std::string>{"first"})
+            << "the joined save has not run yet";
+        p->SetSaveSpacing(0);
+        p->Save();
+        EXPECT_EQ(p->durableSaves(), 2);
+        storetest::WriteBytes(copy, ReadBytes(dir / "prefs.db"));
+        EXPECT_EQ(Query(copy, "SELECT count(*) FROM prefs WHERE key IN ('first', 'second')"),
+                  std::vector<std::string>{"2"});
+        p->SetSaveSpacing(60);
+        p->SetInt("third", 3);
+        p->Save();
+    }
+    EXPECT_EQ(OpenOrFail(dir.str())->GetInt("third"), 3) << "the close makes it durable";
+}
+
 TEST(SqlitePrefs, MakesAPrivateDataDirectory) {
     TempDir dir;
     const std::string nested = dir / "a/b/idlerpg";
