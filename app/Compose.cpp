@@ -1,6 +1,7 @@
 #include "app/Compose.h"
 
 #include "activities/RegisterBuff.h"
+#include "activities/RegisterLottery.h"
 #include "battle/PlayerTitle.h"
 #include "battle/Register.h"
 #include "core/AlertView.h"
@@ -43,6 +44,7 @@ void ComposeGame(Game& game) {
     RegisterEquip(game);
     RegisterRolePet(game);
     RegisterBuff(game);
+    RegisterLottery(game);
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);

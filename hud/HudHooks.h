@@ -6,5 +6,5 @@
 struct HudHooks {
     static HudHooks& Instance();
 
-    std::function<bool()> activityRedPoint, diceRedPoint;
+    std::function<bool()> activityRedPoint;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "activities/BuffView.h"
+#include "activities/DicePanel.h"
 #include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/DescView.h"
@@ -124,7 +125,7 @@ void MainUI::Refresh() {
     Show(iconRedPoint3, model.GetAllEquipRedPoint());
     Show(iconRedPoint4, Ask(s.activityRedPoint));
     Show(iconRedPoint6, PetView::GetRedPoint());
-    Show(lotteryPoint, Ask(s.diceRedPoint));
+    Show(lotteryPoint, DicePanel::GetRedPoint());
     if (auto& check = GrowthHooks::Instance().checkTitles) check(false);
     gameUpdate() = false;
 }

@@ -208,15 +208,14 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     for (auto& piece : model.equipList) piece->Set_strength(1);
     model.Add_goods(2001, 2);
     auto& s = HudHooks::Instance();
-    bool act = true, dice = true;
+    bool act = true;
     s.activityRedPoint = [&] { return act; };
-    s.diceRedPoint = [&] { return dice; };
     t.Step();
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2"));
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint3"));
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint4"));
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint6"));
-    EXPECT_TRUE(t.IsShown("MainUI", "lotteryPoint"));
+    EXPECT_FALSE(t.IsShown("MainUI", "lotteryPoint")) << "the dice wait for level 50";
     // Changed behind the record's back, so nothing asks for a redraw.
     model.goodsList.clear();
     model.coin = GameModel::washCoin;
@@ -228,6 +227,7 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint2"));
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint3"));
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint6"));
+    EXPECT_TRUE(t.IsShown("MainUI", "lotteryPoint")) << "and so do the free rolls";
 }
 
 TEST_F(Hud, GroupButtonOnceEnoughVideosAndNeverAfterItWasPressed) {

@@ -1,0 +1,173 @@
+#include "activities/LotteryView.h"
+
+#include <string>
+
+#include "activities/DicePanel.h"
+#include "core/Format.h"
+#include "core/Game.h"
+#include "core/Notices.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "growth/GoodsItem.h"
+#include "growth/PetView.h"
+#include "model/GameModel.h"
+#include "model/ProVo.h"
+
+namespace {
+
+// What the panel keeps as statics, held per context.
+struct LotteryStatics {
+    std::vector<GoodsInfo> goods1, goods2;
+    std::vector<GoodsInfo> logList;  // won since the last clearing, in order
+};
+
+LotteryStatics& Statics() { return Game::Current().Get<LotteryStatics>(); }
+
+std::vector<GoodsInfo> Pool(std::initializer_list<std::pair<int, int>> cells) {
+    std::vector<GoodsInfo> pool;
+    for (const auto& [id, num] : cells) pool.emplace_back(id, num);
+    return pool;
+}
+
+void BuildPools() {
+    auto& s = Statics();
+    if (s.goods1.empty())
+        s.goods1 = Pool({{2001, 1}, {3001, 1}, {2001, 3}, {3001, 3}, {6000, 2}, {2001, 5},
+                         {3001, 5}, {4001, 1}});
+    if (s.goods2.empty())
+        s.goods2 = Pool({{2001, 1}, {3001, 1}, {2001, 1}, {3001, 1}, {2001, 1}, {3001, 1},
+                         {2001, 1}, {6000, 1}});
+}
+
+void Show(engine::Node* n, bool on) {
+    if (n && n->activeSelf() != on) n->SetActive(on);
+}
+
+}  // namespace
+
+int LotteryView::GetTotalTimes1() {
+    return Game::Current().engine().prefs().GetInt("lottery_times1", 0);
+}
+
+void LotteryView::AddTotalTimes1(int times) {
+    Game::Current().engine().prefs().SetInt("lottery_times1", GetTotalTimes1() + times);
+}
+
+const std::vector<GoodsInfo>& LotteryView::goods1() {
+    BuildPools();
+    return Statics().goods1;
+}
+
+const std::vector<GoodsInfo>& LotteryView::goods2() {
+    BuildPools();
+    return Statics().goods2;
+}
+
+void LotteryView::Awake() {
+    BaseView::Awake();
+    for (std::size_t i = 0; i < tabList.size(); ++i)
+        tabList[i] = BindNode("tab" + std::to_string(i + 1) + "On");
+    redPoint2 = BindNode("redPoint2");
+    for (std::size_t i = 0; i < goodsList.size(); ++i)
+        if (engine::Node* slot = BindNode("cell" + std::to_string(i)))
+            goodsList[i] = GoodsItem::Create(*slot);
+    lottery = BindNode("lottery");
+    panel1 = BindNode("panel1");
+    panel2 = BindNode("panel2");
+    panel3 = BindNode("panel3");
+    moneyTxt1 = Bind<engine::Text>("moneyTxt1");
+    moneyTxt2 = Bind<engine::Text>("moneyTxt2");
+    coinTxt1 = Bind<engine::Text>("coinTxt1");
+    coinTxt2 = Bind<engine::Text>("coinTxt2");
+    logTxt = Bind<engine::Text>("logTxt");
+    Handler("tab1Handler", [this] { SetTab(0); });
+    Handler("tab2Handler", [this] { SetTab(1); });
+    Handler("tab3Handler", [this] { SetTab(2); });
+    Handler("money1Handler", [this] { money1Handler(); });
+    Handler("money2Handler", [this] { money2Handler(); });
+    Handler("moneycoin1Handler", [this] { moneycoin1Handler(); });
+    Handler("moneycoin2Handler", [this] { moneycoin2Handler(); });
+}
+
+void LotteryView::ShowSelf() {
+    BaseView::ShowSelf();
+    // The third tab's highlight sits on its button.
+    if (tabList[2]) Show(tabList[2]->parent(), GameModel::Instance().lev >= PetView::open_lev);
+    BuildPools();
+    SetTab(0);
+}
+
+void LotteryView::Update(float) { Show(redPoint2, DicePanel::GetRedPoint()); }
+
+const std::vector<GoodsInfo>& LotteryView::Shown() const {
+    return tabIndex == 1 ? goods2() : goods1();
+}
+
+void LotteryView::SetTab(int index) {
+    tabIndex = index;
+    for (std::size_t i = 0; i < tabList.size(); ++i)
+        Show(tabList[i], static_cast<int>(i) == index);
+    Show(panel1, index == 0);
+    Show(panel2, index == 1);
+    Show(panel3, index == 2);
+    if (index == 2) {
+        Show(lottery, false);
+        return;
+    }
+    Show(lottery, true);
+    const auto& pool = Shown();
+    for (std::size_t i = 0; i < goodsList.size() && i < pool.size(); ++i)
+        if (goodsList[i]) goodsList[i]->SetData(pool[i]);
+    clearSelect();
+}
+
+void LotteryView::clearSelect() {
+    const auto& model = GameModel::Instance();
+    if (moneyTxt1) moneyTxt1->text = ProVo::ShowColorNumber(model.money, GameModel::lotteryMoney);
+    if (moneyTxt2)
+        moneyTxt2->text = ProVo::ShowColorNumber(model.money, GameModel::lotteryMoney * 10);
+    if (coinTxt1) coinTxt1->text = ProVo::ShowColorNumber(model.coin, GameModel::lotteryCoin);
+    if (coinTxt2) coinTxt2->text = ProVo::ShowColorNumber(model.coin, GameModel::lotteryCoin * 10);
+    for (GoodsItem* cell : goodsList)
+        if (cell) cell->SetSelect(false);
+    Statics().logList.clear();
+    showLog();
+}
+
+void LotteryView::Draw(bool diamonds, int times) {
+    auto& model = GameModel::Instance();
+    const int cost = (diamonds ? GameModel::lotteryMoney : GameModel::lotteryCoin) * times;
+    if ((diamonds ? model.money : model.coin) < cost) {
+        Notices::Instance().ShowAlert(diamonds ? "钻石不足" : "金币不足", Callback(), false);
+        return;
+    }
+    if (diamonds)
+        model.Add_Money(-cost);
+    else
+        model.Add_Coin(-cost);
+    Notices::Instance().PlaySuccess();
+    clearSelect();
+    for (int k = 0; k < times; ++k) randomGoods();
+    if (diamonds) AddTotalTimes1(times);
+}
+
+void LotteryView::randomGoods() {
+    const int i = engine().random().Range(0, 8);
+    if (GoodsItem* cell = goodsList[static_cast<std::size_t>(i)]) cell->SetSelect(true);
+    addAward(Shown()[static_cast<std::size_t>(i)]);
+}
+
+void LotteryView::addAward(const GoodsInfo& info) {
+    GameModel::Instance().Add_goods(info.id, info.num);
+    Statics().logList.push_back(info);
+    showLog();
+}
+
+void LotteryView::showLog() {
+    if (!logTxt) return;
+    std::string text;
+    const auto& log = Statics().logList;
+    for (auto it = log.rbegin(); it != log.rend(); ++it)
+        text += Format("恭喜您获得了 {0}*{1}\n", it->GetName(), it->num);
+    logTxt->text = text;
+}

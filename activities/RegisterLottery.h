@@ -1,0 +1,6 @@
+#pragma once
+
+class Game;
+
+// The treasure panel with its dice tab.
+void RegisterLottery(Game& game);
