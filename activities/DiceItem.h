@@ -13,7 +13,7 @@ class Image;
 class DiceItem : public engine::Component {
   public:
     static constexpr std::array<const char*, 11> spriteNames = {
-        "dice_1", "dice_action_0", "dice_2", "dice_action_1", "dice_3",     "dice_action_2",
+        "dice_1", "dice_action_0", "dice_2", "dice_action_1", "dice_3", "dice_action_2",
         "dice_4", "dice_action_2", "dice_5", "dice_action_3", "dice_6"};
 
     void Play() { isPlay = true; }

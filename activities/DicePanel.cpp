@@ -4,6 +4,7 @@
 
 #include "activities/DiceItem.h"
 #include "core/Format.h"
+#include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Notices.h"
 #include "engine/Engine.h"
@@ -18,13 +19,19 @@ std::string UseKey(int index) {
     return Format("dice_{0}_{1}_{2}_{3}", index, d.year, d.month, d.day);
 }
 
-engine::Prefs& Store() { return Game::Current().engine().prefs(); }
+engine::Prefs& Store() {
+    return Game::Current().engine().prefs();
+}
 
 }  // namespace
 
-int DicePanel::GetUseTimes(int index) { return Store().GetInt(UseKey(index), 0); }
+int DicePanel::GetUseTimes(int index) {
+    return Store().GetInt(UseKey(index), 0);
+}
 
-void DicePanel::SetUseTimes(int index) { Store().SetInt(UseKey(index), 1); }
+void DicePanel::SetUseTimes(int index) {
+    Store().SetInt(UseKey(index), 1);
+}
 
 bool DicePanel::GetRedPoint() {
     if (GameModel::Instance().lev < PetView::open_lev) return false;
@@ -67,7 +74,9 @@ void DicePanel::Start() {
         SetMoney(1);
 }
 
-bool DicePanel::IsRolling() const { return diceList[0] && diceList[0]->isPlay; }
+bool DicePanel::IsRolling() const {
+    return diceList[0] && diceList[0]->isPlay;
+}
 
 void DicePanel::SetPoint(int index) {
     if (IsRolling() || index < 0 || index >= static_cast<int>(pointList.size())) return;

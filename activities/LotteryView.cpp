@@ -21,7 +21,9 @@ struct LotteryStatics {
     std::vector<GoodsInfo> logList;  // won since the last clearing, in order
 };
 
-LotteryStatics& Statics() { return Game::Current().Get<LotteryStatics>(); }
+LotteryStatics& Statics() {
+    return Game::Current().Get<LotteryStatics>();
+}
 
 std::vector<GoodsInfo> Pool(std::initializer_list<std::pair<int, int>> cells) {
     std::vector<GoodsInfo> pool;
@@ -32,11 +34,23 @@ std::vector<GoodsInfo> Pool(std::initializer_list<std::pair<int, int>> cells) {
 void BuildPools() {
     auto& s = Statics();
     if (s.goods1.empty())
-        s.goods1 = Pool({{2001, 1}, {3001, 1}, {2001, 3}, {3001, 3}, {6000, 2}, {2001, 5},
-                         {3001, 5}, {4001, 1}});
+        s.goods1 = Pool({{2001, 1},
+                         {3001, 1},
+                         {2001, 3},
+                         {3001, 3},
+                         {6000, 2},
+                         {2001, 5},
+                         {3001, 5},
+                         {4001, 1}});
     if (s.goods2.empty())
-        s.goods2 = Pool({{2001, 1}, {3001, 1}, {2001, 1}, {3001, 1}, {2001, 1}, {3001, 1},
-                         {2001, 1}, {6000, 1}});
+        s.goods2 = Pool({{2001, 1},
+                         {3001, 1},
+                         {2001, 1},
+                         {3001, 1},
+                         {2001, 1},
+                         {3001, 1},
+                         {2001, 1},
+                         {6000, 1}});
 }
 
 void Show(engine::Node* n, bool on) {
@@ -97,7 +111,9 @@ void LotteryView::ShowSelf() {
     SetTab(0);
 }
 
-void LotteryView::Update(float) { Show(redPoint2, DicePanel::GetRedPoint()); }
+void LotteryView::Update(float) {
+    Show(redPoint2, DicePanel::GetRedPoint());
+}
 
 const std::vector<GoodsInfo>& LotteryView::Shown() const {
     return tabIndex == 1 ? goods2() : goods1();
@@ -105,8 +121,7 @@ const std::vector<GoodsInfo>& LotteryView::Shown() const {
 
 void LotteryView::SetTab(int index) {
     tabIndex = index;
-    for (std::size_t i = 0; i < tabList.size(); ++i)
-        Show(tabList[i], static_cast<int>(i) == index);
+    for (std::size_t i = 0; i < tabList.size(); ++i) Show(tabList[i], static_cast<int>(i) == index);
     Show(panel1, index == 0);
     Show(panel2, index == 1);
     Show(panel3, index == 2);

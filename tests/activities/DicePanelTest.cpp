@@ -20,6 +20,7 @@ class Dice : public ::testing::Test {
         Open();
     }
     void Open() {
+        t.game().manager().OpenView("BottomUI");  // the dialogs' host
         t.game().manager().OpenView("LotteryView");
         t.Step();
         ASSERT_TRUE(t.Click("LotteryView", "tab3Btn"));
@@ -73,8 +74,8 @@ TEST_F(Dice, FreshDayIsFreeAtTheFirstStakeThenCostsIt) {
     EXPECT_GE(m.money, 0);
     EXPECT_FALSE(DicePanel::GetRedPoint());
     const DateTime d = m.GetNowDateTime();
-    EXPECT_EQ(t.prefs().GetInt("dice_1_" + std::to_string(d.year) + "_" +
-                               std::to_string(d.month) + "_" + std::to_string(d.day)),
+    EXPECT_EQ(t.prefs().GetInt("dice_1_" + std::to_string(d.year) + "_" + std::to_string(d.month) +
+                               "_" + std::to_string(d.day)),
               1);
     // Nothing free left: a paid roll with no diamonds is refused and nothing starts.
     m.Add_Money(-m.money);
@@ -85,7 +86,8 @@ TEST_F(Dice, FreshDayIsFreeAtTheFirstStakeThenCostsIt) {
 
 TEST_F(Dice, PayoutsByHits) {
     auto& m = GameModel::Instance();
-    const char* one = "恭喜您，本次获得<color=#00FF00>1倍</color>收益，<color=#00FF00>500钻石</color>";
+    const char* one =
+        "恭喜您，本次获得<color=#00FF00>1倍</color>收益，<color=#00FF00>500钻石</color>";
     const char* three =
         "恭喜您，本次获得<color=#00FF00>20倍</color>收益，<color=#00FF00>20000钻石</color>";
     const char* miss = "很遗憾，本次未猜中";
@@ -93,11 +95,10 @@ TEST_F(Dice, PayoutsByHits) {
         int stake, hits, money, after;
         const char* text;
     } cases[] = {
-        {1, 1, 0, 500, one},       // the free roll pays in full
-        {0, 0, 0, 0, miss},        // a free miss costs nothing
-        {2, 3, 1000, 21000, three},
-        {2, 0, 1000, 0, miss},     // a paid miss takes the stake
-        {2, 2, 1000, 3000, nullptr},  // a win keeps the stake
+        {1, 1, 0, 500, one},                                 // the free roll pays in full
+        {0, 0, 0, 0, miss},                                  // a free miss costs nothing
+        {2, 3, 1000, 21000, three},  {2, 0, 1000, 0, miss},  // a paid miss takes the stake
+        {2, 2, 1000, 3000, nullptr},                         // a win keeps the stake
     };
     for (const auto& c : cases) {
         m.Add_Money(c.money - m.money);
@@ -106,7 +107,9 @@ TEST_F(Dice, PayoutsByHits) {
         ASSERT_TRUE(AimFor(c.hits)) << c.hits;
         Roll();
         EXPECT_EQ(m.money, c.after) << c.stake << " " << c.hits;
-        if (c.text) EXPECT_EQ(Text("resultTxt"), c.text);
+        if (c.text) {
+            EXPECT_EQ(Text("resultTxt"), c.text);
+        }
     }
 }
 
@@ -127,8 +130,8 @@ TEST_F(Dice, SelectionDuringARollIsIgnoredAndTheDiceStopOnTheirFaces) {
     t.StepSeconds(2.1f);
     EXPECT_TRUE(t.IsShown("LotteryView", "startBtn"));
     for (std::size_t k = 0; k < 3; ++k) {
-        const auto* image = t.Widget("LotteryView", "dice" + std::to_string(k))
-                                ->GetComponent<engine::Image>();
+        const auto* image =
+            t.Widget("LotteryView", "dice" + std::to_string(k))->GetComponent<engine::Image>();
         EXPECT_EQ(image->sprite, "Textures/dice/dice_" + std::to_string(faces[k] + 1));
         EXPECT_FALSE(panel->diceList[k]->isPlay);
     }
@@ -143,7 +146,8 @@ TEST_F(Dice, ClosingDuringARollDropsIt) {
     t.StepSeconds(3);
     EXPECT_EQ(m.money, 1000);
     Open();
-    EXPECT_EQ(t.TextOf("LotteryView", "moneyTxt"), "本次免费") << "stake 0's free roll is still there";
+    EXPECT_EQ(t.TextOf("LotteryView", "moneyTxt"), "本次免费")
+        << "stake 0's free roll is still there";
 }
 
 TEST(DiceRedPoint, LightsTheHudTreasureButtonFromLevelFiftyWhileAFreeRollIsLeft) {

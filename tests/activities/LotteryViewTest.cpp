@@ -86,7 +86,8 @@ TEST_F(Lottery, TenDrawsPayTenPrizesAndOnlyDiamondDrawsCount) {
     for (const std::string& line : Log()) logged += std::stoi(line.substr(line.rfind('*') + 1));
     EXPECT_EQ(GoodsTotal(), before + logged) << "the log names what went into the bag";
 
-    // A coin ten-draw on the diamond grid draws from that grid, and is not counted.
+    // A coin ten-draw (its buttons sit on the coin tab) is not counted.
+    ASSERT_TRUE(t.Click("LotteryView", "tab2Btn"));
     const int coin = m.coin;
     ASSERT_TRUE(t.Click("LotteryView", "moneycoin2Btn"));
     EXPECT_EQ(m.coin, coin - 200000);
@@ -96,7 +97,7 @@ TEST_F(Lottery, TenDrawsPayTenPrizesAndOnlyDiamondDrawsCount) {
 
 TEST_F(Lottery, DrawsAreUniformOverTheGridAsShown) {
     auto& m = GameModel::Instance();
-    Open();
+    LotteryView* view = Open();
     // Cells of the diamond grid, told apart by what the log names.
     std::map<std::string, int> cellOf;
     const auto& pool = LotteryView::goods1();
@@ -107,8 +108,9 @@ TEST_F(Lottery, DrawsAreUniformOverTheGridAsShown) {
     std::array<int, 8> hits{};
     const int rounds = 800;
     for (int r = 0; r < rounds; ++r) {
+        // Coin draws while the diamond grid shows: they draw from the grid as shown.
         m.Add_Coin(200000);
-        ASSERT_TRUE(t.Click("LotteryView", "moneycoin2Btn"));
+        view->moneycoin2Handler();
         for (const std::string& line : Log()) {
             ASSERT_TRUE(cellOf.count(line)) << line;
             ++hits[static_cast<std::size_t>(cellOf[line])];

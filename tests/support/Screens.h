@@ -1,0 +1,72 @@
+#pragma once
+// Screenshot checks under the software renderer: a panel is drawn when the regions of its
+// widgets hold pictures or text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/sdl/Painter.h"
+#include "tests/support/TestGame.h"
+
+namespace screens {
+
+inline std::unique_ptr<engine::sdl::Painter> MakePainter() {
+    std::string error;
+    auto p = engine::sdl::Painter::Create({}, error);
+    EXPECT_TRUE(p) << error;
+    return p;
+}
+
+inline Uint32 PixelAt(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
+}
+
+// How many different colours a region holds: a blank region has one or two.
+inline std::size_t Colours(SDL_Surface* s, SDL_Rect r) {
+    std::set<Uint32> seen;
+    for (int y = r.y; y < r.y + r.h; y += 2)
+        for (int x = r.x; x < r.x + r.w; x += 2) seen.insert(PixelAt(s, x, y));
+    return seen.size();
+}
+
+// Brightest channel sum in a region (text and frames are bright, backdrops dark).
+inline int Brightest(SDL_Surface* s, SDL_Rect r) {
+    int best = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const Uint32 p = PixelAt(s, x, y);
+            best = std::max(best, static_cast<int>((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
+        }
+    return best;
+}
+
+// Each widget's region holds a picture or text: many colours and something bright.
+inline void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
+                        std::initializer_list<const char*> widgets) {
+    for (const char* w : widgets) {
+        SCOPED_TRACE(panel + "/" + w);
+        engine::Node* n = t.Widget(panel, w);
+        ASSERT_TRUE(n);
+        const engine::Rect r = n->ScreenRect();
+        const SDL_Rect box{int(r.x), int(r.y), int(r.w), int(r.h)};
+        EXPECT_GT(Colours(s, box), 8u);
+        EXPECT_GT(Brightest(s, box), 330);
+    }
+}
+
+// Draws the frame and keeps it as <temp>/idlerpg-render/<name>.png for a look.
+inline SDL_Surface* Shoot(TestGame& t, engine::sdl::Painter& painter, const std::string& name) {
+    painter.Draw(t.engine());
+    const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(painter.SavePng((dir / (name + ".png")).string(), error)) << error;
+    return painter.surface();
+}
+
+}  // namespace screens
