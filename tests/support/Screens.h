@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "engine/Node.h"
 #include "engine/sdl/Painter.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace screens {
@@ -59,13 +59,12 @@ inline void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
     }
 }
 
-// Draws the frame and keeps it as <temp>/idlerpg-render/<name>.png for a look.
+// Draws the frame and writes it as <name>.png into the render tests' picture folder (ShotDir:
+// set IDLERPG_SHOT_DIR to keep them for a look).
 inline SDL_Surface* Shoot(TestGame& t, engine::sdl::Painter& painter, const std::string& name) {
     painter.Draw(t.engine());
-    const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-    std::filesystem::create_directories(dir);
     std::string error;
-    EXPECT_TRUE(painter.SavePng((dir / (name + ".png")).string(), error)) << error;
+    EXPECT_TRUE(painter.SavePng(ShotDir() + "/" + name + ".png", error)) << error;
     return painter.surface();
 }
 
