@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/sdl/Painter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace screens {
