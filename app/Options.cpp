@@ -47,6 +47,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.add_option("--open", o.openPanels,
                    "once play has begun, open this panel as its button does (repeatable)")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag("--autoplay", o.autoplay,
+                 "with --simulate: play every panel as a diligent player would");
+    auto* report = app.add_option("--report", o.reportPath,
+                                  "with --simulate: write hourly progress and totals (JSON)");
+    auto* reportPng = app.add_option("--report-png", o.reportPngPath,
+                                     "with --simulate: draw level, chapter and fight power (PNG)");
     app.footer(
         "The save file is $XDG_DATA_HOME/idlerpg/prefs.db, else ~/.local/share/idlerpg/prefs.db;\n"
         "--data-dir DIR keeps it in DIR instead. To start afresh, remove the folder that\n"
@@ -90,6 +96,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                           "--seed must be a whole number from 0 to " + std::to_string(UINT64_MAX));
         o.seed = v;
     }
+    if (!o.simulateSeconds && (o.autoplay || report->count() || reportPng->count()))
+        return Refuse(std::move(r), "--autoplay, --report and --report-png go with --simulate");
+    if ((report->count() && o.reportPath.empty()) ||
+        (reportPng->count() && o.reportPngPath.empty()))
+        return Refuse(std::move(r), "--report and --report-png must name a file");
     if (dataDir->count() && o.dataDir.empty())
         return Refuse(std::move(r), "--data-dir must name a directory");
     if (restoreOpt->count()) o.restoreBackup = restore;

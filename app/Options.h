@@ -7,6 +7,7 @@
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
 //         [--screenshot FILE.png] [--seed N] [--open NAME]...
+//         [--autoplay] [--report FILE.json] [--report-png FILE.png]
 // idlerpg [--data-dir DIR] --restore-backup [FILE] | --export FILE | --import FILE [--yes]
 struct Options {
     std::string configPath;
@@ -17,6 +18,10 @@ struct Options {
     std::string screenshotPath;
     std::optional<std::uint64_t> seed;
     std::vector<std::string> openPanels;  // --open NAME, in order
+    // With --simulate: the scripted player of every panel, and the progress report and chart.
+    bool autoplay = false;
+    std::string reportPath;
+    std::string reportPngPath;
     // The save commands: each runs instead of the game.
     std::optional<std::string> restoreBackup;  // empty: the newest good backup
     std::string exportPath;

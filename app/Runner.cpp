@@ -1,4 +1,5 @@
 #include "app/Runner.h"
+#include "app/AutoplayRun.h"
 #include "app/Compose.h"
 
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -61,7 +63,7 @@ void PrintSummary(Game& game, double seconds, std::FILE* out) {
 using AfterFrame = std::function<void(double)>;
 
 int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
-             const AfterFrame& afterFrame) {
+             const AfterFrame& afterFrame, AutoplayRun* run, std::FILE* err) {
     using clock = std::chrono::steady_clock;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
@@ -74,10 +76,11 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
         afterFrame(kFrame);
         player.Step(game);
         panels.Step(game);
+        if (run) run->Frame(game, f);
         if (f == nextReport) {
             std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
-            if (f == 3600 * 60)
-                std::fprintf(out, "peak memory after 3600 s: %.1f MiB\n", PeakMiB());
+            if ((f == 3600 * 60 || f == 86400 * 60) && f < frames)
+                std::fprintf(out, "peak memory after %lld s: %.1f MiB\n", f / 60, PeakMiB());
             std::fflush(out);
             nextReport += 3600;
         }
@@ -87,7 +90,7 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
     std::fprintf(out, "peak memory after %.0f s: %.1f MiB\n", seconds, PeakMiB());
     std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s\n", seconds,
                  wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
-    return 0;
+    return run ? run->Finish(game, seconds, err) : 0;
 }
 
 #ifdef IDLERPG_HAVE_sdl
@@ -164,6 +167,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.seed = options.seed
                         ? *options.seed
                         : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    std::optional<AutoplayRun> run;
+    if (AutoplayRun::Wanted(options)) run.emplace(options, services.seed);
 #ifdef IDLERPG_HAVE_curl
     services.http = std::make_unique<engine::CurlHttp>();
 #endif
@@ -222,7 +227,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         return WriteScreenshot(game, options.screenshotPath, err);
     };
     if (options.simulateSeconds)
-        return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame));
+        return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame,
+                               run ? &*run : nullptr, err));
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
         engine::sdl::RunLoop(

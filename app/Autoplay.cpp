@@ -1,0 +1,336 @@
+#include "app/Autoplay.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "activities/BuffView.h"
+#include "app/AutoplayPolicy.h"
+#include "battle/FightModel.h"
+#include "core/BaseView.h"
+#include "core/Game.h"
+#include "core/GameManager.h"
+#include "core/PanelOpeners.h"
+#include "engine/Engine.h"
+#include "engine/Widgets.h"
+#include "growth/BagView.h"
+#include "growth/EquipView.h"
+#include "model/GameModel.h"
+
+namespace {
+
+using Visit = Autoplay::Visit;
+
+// How long a visit waits after starting a rewarded video: the video plays, then pays.
+constexpr double kVideoWaitSeconds = 20;
+
+enum class Kind { Plain, Raise, Wash, Apply, Compose, Video };
+
+struct Press {
+    engine::Node* node = nullptr;
+    Kind kind = Kind::Plain;
+};
+
+bool Shown(const engine::Node* n) {
+    return n && n->IsAlive() && n->activeInHierarchy();
+}
+
+// The node itself when it is a button, else its first shown descendant that is.
+engine::Node* ButtonIn(engine::Node* n) {
+    if (!Shown(n)) return nullptr;
+    if (n->GetComponent<engine::Button>()) return n;
+    for (const auto& c : n->children())
+        if (engine::Node* b = ButtonIn(c.get())) return b;
+    return nullptr;
+}
+
+engine::Node* Widget(BaseView& view, const std::string& name) {
+    engine::Node* n = view.node().FindDeep(name);
+    return Shown(n) ? n : nullptr;
+}
+
+Press Plain(engine::Node* n, Kind kind = Kind::Plain) {
+    return {ButtonIn(n), kind};
+}
+
+bool HudPoint(Game& game, const char* name) {
+    BaseView* hud = game.manager().FindView("MainUI");
+    return hud && Shown(hud->node().FindDeep(name));
+}
+
+// Equipment --------------------------------------------------------------------------------
+
+int TabLevel(int tab, const GoodsInfo& e) {
+    if (tab == 1) return e.step;
+    if (tab == 2) return e.color;
+    return e.strength;
+}
+
+// Taps towards tab and slot first; the action button once both are chosen.
+Press EquipGoto(EquipView& view, int tab, int slot, const char* button, Kind kind) {
+    if (view.tabIndex() != tab) return Plain(Widget(view, "tabBtn" + std::to_string(tab + 1)));
+    if (view.selectIndex() != slot) return Plain(Widget(view, "slot" + std::to_string(slot + 1)));
+    return Plain(Widget(view, button), kind);
+}
+
+Press EquipNext(Game& game, BaseView& base, Visit& visit) {
+    auto* view = dynamic_cast<EquipView*>(&base);
+    if (!view) return {};
+    const auto& model = GameModel::Instance();
+    std::vector<autoplay::Piece> tabs[3];
+    for (const auto& e : model.equipList)
+        for (int tab = 0; tab < 3; ++tab)
+            tabs[tab].push_back({TabLevel(tab, *e), model.GeEquipRedPoint(tab, *e)});
+    if (const auto r = autoplay::NextRaise(tabs); r.tab >= 0)
+        return EquipGoto(*view, r.tab, r.slot, "btn", Kind::Raise);
+    if (view->tabIndex() == 3 && Widget(*view, "upTips"))
+        return Plain(Widget(*view, "replaceBtn"), Kind::Apply);
+    if (visit.washes >= autoplay::kWashesPerVisit ||
+        !autoplay::ShouldWash(model.coin, GameModel::washCoin))
+        return {};
+    std::vector<float> applied;
+    const auto& fight = FightModel::Instance();
+    for (const auto& e : model.equipList)
+        applied.push_back(e->washProList ? fight.GetProFight(*e->washProList) : 0.0f);
+    return EquipGoto(*view, 3, autoplay::PieceToWash(applied), "washBtn", Kind::Wash);
+}
+
+// The HUD's red point also lights for a wash the reserve does not allow: only raises count.
+bool EquipDue(Game&) {
+    const auto& model = GameModel::Instance();
+    for (int tab = 0; tab < 3; ++tab)
+        if (model.GetEquipTabRedPoint(tab)) return true;
+    return autoplay::ShouldWash(model.coin, GameModel::washCoin);
+}
+
+// Bag --------------------------------------------------------------------------------------
+
+// A shown item cell whose red point is lit, under the bag's list.
+engine::Node* RedCell(engine::Node& n) {
+    if (!Shown(&n)) return nullptr;
+    if (n.name() == "GoodsItem" && Shown(n.Find("redPoint"))) return &n;
+    for (const auto& c : n.children())
+        if (engine::Node* hit = RedCell(*c)) return hit;
+    return nullptr;
+}
+
+Press BagNext(Game&, BaseView& view, Visit&) {
+    if (Widget(view, "compRedPoint")) return Plain(Widget(view, "comBtn2"), Kind::Compose);
+    engine::Node* list = Widget(view, "list");
+    return list ? Plain(RedCell(*list)) : Press{};
+}
+
+// Buff -------------------------------------------------------------------------------------
+
+Press BuffNext(Game&, BaseView& view, Visit& visit) {
+    if (visit.bought || !autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime())) return {};
+    visit.bought = true;
+    return Plain(Widget(view, "openBtn"), Kind::Video);
+}
+
+struct PanelPlan {
+    const char* panel;
+    const char* hudButton;
+    bool (*due)(Game&, const AutoplayCounts&);
+    Press (*next)(Game&, BaseView&, Visit&);
+};
+
+const std::array<PanelPlan, 3> kPlans{{
+    {"EquipView", "btn3", [](Game& g, const AutoplayCounts&) { return EquipDue(g); }, EquipNext},
+    {"BagView", "btn2", [](Game& g, const AutoplayCounts&) { return HudPoint(g, "iconRedPoint2"); },
+     BagNext},
+    {"BuffView", "buffBtn",
+     [](Game&, const AutoplayCounts&) {
+         return autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime());
+     },
+     BuffNext},
+}};
+
+bool IsHud(const std::string& name) {
+    return name == "MainUI" || name == "BottomUI";
+}
+
+// The top-most open panel that is not the HUD, or null.
+BaseView* TopPanel(Game& game) {
+    auto panels = game.engine().PanelsInDrawOrder();
+    for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+        auto* view = (*it)->GetComponent<BaseView>();
+        if (view && view->IsOpen && !IsHud(view->viewName())) return view;
+    }
+    return nullptr;
+}
+
+bool InPlay(Game& game) {
+    auto& gm = game.manager();
+    return gm.FindView("MainUI") && !gm.FindView("CreateView") && !gm.FindView("StoryView");
+}
+
+bool VideoOnScreen(Game& game) {
+    engine::Node* video = game.engine().uiRoot().Find("AdVideoPanel");
+    return video && video->IsAlive();
+}
+
+// The button that takes a panel away: its close button, else any that runs the close action,
+// else the dialog's confirm (a message) or its cancel (a question).
+engine::Node* CloseButton(BaseView& view) {
+    if (view.viewName() == "AlertView") {
+        if (engine::Node* question = Widget(view, "panel"))
+            return ButtonIn(question->Find("closeBtn"));
+        return ButtonIn(Widget(view, "okBtn"));
+    }
+    if (engine::Node* close = ButtonIn(Widget(view, "closeBtn"))) return close;
+    std::vector<engine::Node*> stack{&view.node()};
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        if (!Shown(n)) continue;
+        if (auto* b = n->GetComponent<engine::Button>(); b && b->onClick == "CloseHandler")
+            return n;
+        for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+            stack.push_back(it->get());
+    }
+    return ButtonIn(Widget(view, "okBtn"));
+}
+
+}  // namespace
+
+bool Autoplay::Tap(Game& game, engine::Node& node) {
+    auto& engine = game.engine();
+    const engine::Rect r = node.ScreenRect();
+    const engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const engine::Node* hit = engine.HitTest(centre);
+    while (hit && hit != &node) hit = hit->parent();
+    if (!hit) {
+        ++counts_.missedTaps;
+        return false;
+    }
+    engine.PointerDown(centre);
+    engine.PointerUp(centre);
+    return true;
+}
+
+void Autoplay::Step(Game& game) {
+    if (skipFrame_) {
+        skipFrame_ = false;
+        return;
+    }
+    if (VideoOnScreen(game)) return;
+    const double now = game.engine().clock().realtimeExact();
+    if (plan_ < 0) {
+        if (now < nextPass_ || !InPlay(game)) return;
+        StartPass(game);
+    }
+    if (DismissCover(game)) return;
+    StepVisit(game);
+}
+
+void Autoplay::StartPass(Game& game) {
+    ++counts_.passes;
+    nextPass_ = game.engine().clock().realtimeExact() + autoplay::kPassSeconds;
+    plan_ = 0;
+    stage_ = Stage::Open;
+    tries_ = 0;
+    coverTries_ = 0;
+    visit_ = {};
+}
+
+void Autoplay::NextVisit() {
+    ++plan_;
+    stage_ = Stage::Open;
+    tries_ = 0;
+    coverTries_ = 0;
+    visit_ = {};
+}
+
+void Autoplay::EndPass(Game& game) {
+    plan_ = -1;
+    for (const auto& [name, view] : game.manager().viewDic)
+        if (view.get() && view->IsOpen && !IsHud(name)) ++counts_.panelsLeftOpen;
+}
+
+// A panel over the one being visited (a message, a tooltip, a result) is taken away first;
+// so is anything open when a pass begins.
+bool Autoplay::DismissCover(Game& game) {
+    BaseView* top = TopPanel(game);
+    if (!top) return false;
+    if (plan_ < static_cast<int>(kPlans.size()) && top->viewName() == kPlans[plan_].panel)
+        return false;
+    engine::Node* close = CloseButton(*top);
+    if (!close || ++coverTries_ > 5) return false;
+    if (Tap(game, *close)) ++counts_.presses[top->viewName()];
+    skipFrame_ = true;
+    return true;
+}
+
+void Autoplay::StepVisit(Game& game) {
+    if (plan_ >= static_cast<int>(kPlans.size())) return EndPass(game);
+    const PanelPlan& plan = kPlans[plan_];
+    auto& gm = game.manager();
+    BaseView* view = gm.FindView(plan.panel);
+    skipFrame_ = true;
+    switch (stage_) {
+        case Stage::Open: {
+            if (view) {
+                lastVisit_[plan.panel] = game.engine().clock().realtimeExact();
+                stage_ = Stage::Act;
+                tries_ = 0;
+                return;
+            }
+            BaseView* hud = gm.FindView("MainUI");
+            engine::Node* button = hud ? ButtonIn(hud->node().FindDeep(plan.hudButton)) : nullptr;
+            const double now = game.engine().clock().realtimeExact();
+            const auto last = lastVisit_.find(plan.panel);
+            const bool looked =
+                last != lastVisit_.end() && now - last->second < autoplay::kLookEverySeconds;
+            const bool wanted =
+                game.Get<PanelOpeners>().Has(plan.panel) && (plan.due(game, counts_) || !looked);
+            if (!button || !wanted || tries_++ >= 3) return NextVisit();
+            if (Tap(game, *button)) ++counts_.presses[plan.panel];
+            return;
+        }
+        case Stage::Act: {
+            if (!view) return NextVisit();
+            const Press p = visit_.presses < autoplay::kMaxPressesPerVisit
+                                ? plan.next(game, *view, visit_)
+                                : Press{};
+            if (!p.node || !Tap(game, *p.node)) {
+                stage_ = Stage::Close;
+                return;
+            }
+            ++counts_.presses[plan.panel];
+            ++visit_.presses;
+            switch (p.kind) {
+                case Kind::Raise:
+                    ++counts_.raises;
+                    break;
+                case Kind::Wash:
+                    ++counts_.washes, ++visit_.washes;
+                    break;
+                case Kind::Apply:
+                    ++counts_.rollsApplied;
+                    break;
+                case Kind::Compose:
+                    ++counts_.compositions;
+                    break;
+                case Kind::Video:
+                    ++counts_.videos;
+                    stage_ = Stage::Wait;
+                    waitUntil_ = game.engine().clock().realtimeExact() + kVideoWaitSeconds;
+                    break;
+                case Kind::Plain:
+                    break;
+            }
+            return;
+        }
+        case Stage::Wait:
+            if (game.engine().clock().realtimeExact() >= waitUntil_) stage_ = Stage::Act;
+            return;
+        case Stage::Close: {
+            if (!view) return NextVisit();
+            engine::Node* close = CloseButton(*view);
+            if (!close || tries_++ >= 3) return NextVisit();
+            if (Tap(game, *close)) ++counts_.presses[plan.panel];
+            return;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+class Game;
+namespace engine {
+class Node;
+}
+
+// What the autoplayer did, for the report.
+struct AutoplayCounts {
+    std::map<std::string, std::int64_t> presses;  // per panel: every tap made for it
+    std::int64_t passes = 0;
+    std::int64_t raises = 0;
+    std::int64_t washes = 0;
+    std::int64_t rollsApplied = 0;
+    std::int64_t compositions = 0;
+    std::int64_t videos = 0;
+    std::int64_t dungeonRuns = 0;
+    std::int64_t draws = 0;
+    std::int64_t rolls = 0;           // dice
+    std::int64_t missedTaps = 0;      // a tap that would have landed on another widget: not made
+    std::int64_t panelsLeftOpen = 0;  // panels still open when a pass ended (should stay 0)
+};
+
+// `--autoplay`: the scripted player of the whole game (see app/AutoplayPolicy.h for what it
+// does). It acts only by tapping the real panels' widgets through the engine's pointer, at most
+// one tap every other frame, and leaves the battle running between passes.
+class Autoplay {
+  public:
+    // After each frame, after the start-screen player.
+    void Step(Game& game);
+
+    const AutoplayCounts& counts() const { return counts_; }
+    bool inPass() const { return plan_ >= 0; }
+
+    // What one visit to a panel has done so far.
+    struct Visit {
+        int presses = 0;
+        int washes = 0;
+        bool bought = false;
+    };
+
+  private:
+    enum class Stage { Open, Act, Wait, Close };
+
+    void StartPass(Game& game);
+    void EndPass(Game& game);
+    void StepVisit(Game& game);
+    void NextVisit();
+    bool Tap(Game& game, engine::Node& node);
+    bool DismissCover(Game& game);
+
+    AutoplayCounts counts_;
+    double nextPass_ = 0;
+    int plan_ = -1;  // the visit under way in this pass; -1 between passes
+    Stage stage_ = Stage::Open;
+    int tries_ = 0;
+    int coverTries_ = 0;
+    Visit visit_;
+    std::map<std::string, double> lastVisit_;  // game time each panel was last opened
+    double waitUntil_ = 0;
+    bool skipFrame_ = false;
+};

@@ -1,0 +1,45 @@
+#include "app/AutoplayRun.h"
+
+#include <cmath>
+
+#include "app/Chart.h"
+#include "model/GameModel.h"
+
+AutoplayRun::AutoplayRun(const Options& options, std::uint64_t seed)
+    : options_(options), seed_(seed) {
+    if (options.autoplay) autoplay_.emplace();
+}
+
+bool AutoplayRun::Wanted(const Options& options) {
+    return options.autoplay || !options.reportPath.empty() || !options.reportPngPath.empty();
+}
+
+void AutoplayRun::Frame(Game& game, long long frame) {
+    if (autoplay_) autoplay_->Step(game);
+    if (frame == 1 || frame % kFramesPerSample == 0)
+        report_.Add(Report::Take(game, frame / 60, counts()));
+}
+
+int AutoplayRun::Finish(Game& game, double seconds, std::FILE* err) {
+    int code = 0;
+    const ReportSample end = Report::Take(game, std::llround(seconds), counts());
+    std::string error;
+    if (!options_.reportPath.empty()) {
+        const Report::Header header{seed_, GameModel::Instance().serverTime, seconds};
+        if (!report_.Write(options_.reportPath, report_.Json(header, end, counts()), error)) {
+            std::fprintf(err, "idlerpg: report %s: %s\n", options_.reportPath.c_str(),
+                         error.c_str());
+            code = 2;
+        }
+    }
+    if (!options_.reportPngPath.empty()) {
+        auto samples = report_.samples();
+        if (samples.empty() || samples.back().seconds != end.seconds) samples.push_back(end);
+        if (!WriteChart(options_.reportPngPath, samples, seed_, error)) {
+            std::fprintf(err, "idlerpg: chart %s: %s\n", options_.reportPngPath.c_str(),
+                         error.c_str());
+            code = 2;
+        }
+    }
+    return code;
+}
