@@ -14,8 +14,17 @@ bool AutoplayRun::Wanted(const Options& options) {
     return options.autoplay || !options.reportPath.empty() || !options.reportPngPath.empty();
 }
 
-void AutoplayRun::Frame(Game& game, long long frame) {
+void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
     if (autoplay_) autoplay_->Step(game);
+    if (frame % 60 == 0) {
+        const int chapter = GameModel::Instance().layer;
+        if (chapter > chapter_) {
+            chapter_ = chapter;
+            std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,
+                         frame / 60, static_cast<double>(frame) / 216000.0);
+            std::fflush(out);
+        }
+    }
     if (frame == 1 || frame % kFramesPerSample == 0)
         report_.Add(Report::Take(game, frame / 60, counts()));
 }

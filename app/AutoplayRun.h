@@ -17,8 +17,9 @@ class AutoplayRun {
     // Whether the options ask for any of it.
     static bool Wanted(const Options& options);
 
-    // After each frame of a simulated run; frame counts from 1 at 60 frames a second.
-    void Frame(Game& game, long long frame);
+    // After each frame of a simulated run; frame counts from 1 at 60 frames a second. Prints a
+    // line to out the first time each chapter is reached.
+    void Frame(Game& game, long long frame, std::FILE* out);
     // Writes the report and the chart; the run's exit code (2 when a file could not be written).
     int Finish(Game& game, double seconds, std::FILE* err);
 
@@ -33,4 +34,5 @@ class AutoplayRun {
     std::uint64_t seed_;
     std::optional<Autoplay> autoplay_;
     Report report_;
+    int chapter_ = 0;  // the highest chapter announced
 };

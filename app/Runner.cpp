@@ -76,7 +76,7 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
         afterFrame(kFrame);
         player.Step(game);
         panels.Step(game);
-        if (run) run->Frame(game, f);
+        if (run) run->Frame(game, f, out);
         if (f == nextReport) {
             std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
             if ((f == 3600 * 60 || f == 86400 * 60) && f < frames)
