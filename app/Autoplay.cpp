@@ -15,6 +15,9 @@
 #include "engine/Widgets.h"
 #include "growth/BagView.h"
 #include "growth/EquipView.h"
+#include "growth/PetView.h"
+#include "growth/RoleTitleItem.h"
+#include "growth/RoleView.h"
 #include "model/GameModel.h"
 
 namespace {
@@ -128,23 +131,80 @@ Press BuffNext(Game&, BaseView& view, Visit& visit) {
     return Plain(Widget(view, "openBtn"), Kind::Video);
 }
 
+// Titles and pet -----------------------------------------------------------------------------
+
+// The unlocked title worth most, or 0 with none.
+int BestTitle() {
+    const auto& model = GameModel::Instance();
+    const auto& fight = FightModel::Instance();
+    int best = 0;
+    float bestFight = -1;
+    for (int id : RoleTitleItem::titleList) {
+        if (!model.Get_TitleIdIsOpen(id)) continue;
+        const float f = fight.GetProFight(RoleTitleItem::GetProList(id));
+        if (f > bestFight) best = id, bestFight = f;
+    }
+    return best;
+}
+
+Press RoleNext(Game&, BaseView& base, Visit&) {
+    auto* view = dynamic_cast<RoleView*>(&base);
+    const int best = BestTitle();
+    if (!view || best == 0 || best == GameModel::Instance().titleId) return {};
+    if (view->tabIndex != 1) return Plain(Widget(*view, "tab2Btn"));
+    for (RoleTitleItem* row : view->titleList())
+        if (row && row->titleId == best) return Plain(row->node().FindDeep("dressBtn"));
+    return {};
+}
+
+bool RoleDue(Game&) {
+    const int best = BestTitle();
+    return best != 0 && best != GameModel::Instance().titleId;
+}
+
+Press PetNext(Game&, BaseView& view, Visit&) {
+    const auto& model = GameModel::Instance();
+    if (view.viewName() == "PetEggView")
+        return model.lev >= PetView::open_lev ? Plain(Widget(view, "openBtn")) : Press{};
+    if (Widget(view, "redPoint")) return Plain(Widget(view, "upBtn"));  // feed the essence
+    if (Widget(view, "interactBtn")) return Plain(Widget(view, "interactBtn"));
+    if (model.pet_followId <= 0) return Plain(Widget(view, "followBtn"));
+    return {};
+}
+
+bool PetDue(Game& game) {
+    const auto& model = GameModel::Instance();
+    return HudPoint(game, "iconRedPoint6") ||
+           (model.pet_lev == 0 && model.lev >= PetView::open_lev);
+}
+
 struct PanelPlan {
     const char* panel;
+    const char* alsoPanel;  // what the same HUD button opens instead in another state, or null
     const char* hudButton;
     bool (*due)(Game&, const AutoplayCounts&);
     Press (*next)(Game&, BaseView&, Visit&);
 };
 
-const std::array<PanelPlan, 3> kPlans{{
-    {"EquipView", "btn3", [](Game& g, const AutoplayCounts&) { return EquipDue(g); }, EquipNext},
-    {"BagView", "btn2", [](Game& g, const AutoplayCounts&) { return HudPoint(g, "iconRedPoint2"); },
-     BagNext},
-    {"BuffView", "buffBtn",
+const std::array<PanelPlan, 5> kPlans{{
+    {"RoleView", nullptr, "btn1", [](Game& g, const AutoplayCounts&) { return RoleDue(g); },
+     RoleNext},
+    {"PetView", "PetEggView", "btn6", [](Game& g, const AutoplayCounts&) { return PetDue(g); },
+     PetNext},
+    {"EquipView", nullptr, "btn3", [](Game& g, const AutoplayCounts&) { return EquipDue(g); },
+     EquipNext},
+    {"BagView", nullptr, "btn2",
+     [](Game& g, const AutoplayCounts&) { return HudPoint(g, "iconRedPoint2"); }, BagNext},
+    {"BuffView", nullptr, "buffBtn",
      [](Game&, const AutoplayCounts&) {
          return autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime());
      },
      BuffNext},
 }};
+
+bool IsPlanPanel(const PanelPlan& plan, const std::string& name) {
+    return name == plan.panel || (plan.alsoPanel && name == plan.alsoPanel);
+}
 
 bool IsHud(const std::string& name) {
     return name == "MainUI" || name == "BottomUI";
@@ -253,7 +313,7 @@ void Autoplay::EndPass(Game& game) {
 bool Autoplay::DismissCover(Game& game) {
     BaseView* top = TopPanel(game);
     if (!top) return false;
-    if (plan_ < static_cast<int>(kPlans.size()) && top->viewName() == kPlans[plan_].panel)
+    if (plan_ < static_cast<int>(kPlans.size()) && IsPlanPanel(kPlans[plan_], top->viewName()))
         return false;
     engine::Node* close = CloseButton(*top);
     if (!close || ++coverTries_ > 5) return false;
@@ -267,6 +327,7 @@ void Autoplay::StepVisit(Game& game) {
     const PanelPlan& plan = kPlans[plan_];
     auto& gm = game.manager();
     BaseView* view = gm.FindView(plan.panel);
+    if (!view && plan.alsoPanel) view = gm.FindView(plan.alsoPanel);
     skipFrame_ = true;
     switch (stage_) {
         case Stage::Open: {

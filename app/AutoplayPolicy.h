@@ -13,6 +13,9 @@
 //   better than the one worn.
 // - Bag: composes all sets of a material whenever its red point says so (no piece still
 //   needs that level); never takes a chance composition.
+// - Titles: wears the unlocked title whose properties are worth most in fight power; a new
+//   title's dialog is closed and the role panel does the wearing.
+// - Pet: hatches once the level allows, feeds all essence, plays once a day, lets it follow.
 // - Buff: buys three hours with a rewarded video while less than kBuffBelowSeconds is left.
 // - Videos are always watched to the end.
 // Every press is a tap at a widget's centre through the engine's pointer, as a player's.

@@ -18,6 +18,8 @@ void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
     if (autoplay_) autoplay_->Step(game);
     if (frame % 60 == 0) {
         const int chapter = GameModel::Instance().layer;
+        // The chapter the save began at is not news.
+        if (chapter_ == 0) chapter_ = chapter;
         if (chapter > chapter_) {
             chapter_ = chapter;
             std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,

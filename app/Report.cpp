@@ -10,6 +10,7 @@
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
 #include "core/Game.h"
+#include "growth/RoleTitleItem.h"
 #include "model/GameModel.h"
 
 namespace {
@@ -64,9 +65,6 @@ std::string SampleJson(const ReportSample& s) {
     return out + "}";
 }
 
-// The titles there are: ids from 1, as many as the record can mark open.
-constexpr int kTitleIds = 20;
-
 }  // namespace
 
 ReportSample Report::Take(Game& game, std::int64_t seconds, const AutoplayCounts* counts) {
@@ -87,7 +85,7 @@ ReportSample Report::Take(Game& game, std::int64_t seconds, const AutoplayCounts
             s.equipHighest = std::max(s.equipHighest, e->strength);
         }
     }
-    for (int id = 1; id <= kTitleIds; ++id) s.titlesUnlocked += model.Get_TitleIdIsOpen(id);
+    for (int id : RoleTitleItem::titleList) s.titlesUnlocked += model.Get_TitleIdIsOpen(id);
     s.petLevel = model.pet_lev;
     s.buffLeft = model.GetBuffTime();
     s.kills = game.Get<BattleStats>().kills;
