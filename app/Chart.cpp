@@ -67,12 +67,13 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
     if (samples.empty()) return error = "no samples to draw", false;
     std::vector<PLFLT> hours, fightHours;
     Series level{"等级", kLevel, {}}, chapter{"章节", kChapter, {}}, fight{"战力", kFight, {}};
-    PLFLT top = 1, fightLo = 1e30, fightHi = 1;
+    PLFLT top = 1, chapters = 1, fightLo = 1e30, fightHi = 1;
     for (const ReportSample& s : samples) {
         hours.push_back(static_cast<PLFLT>(s.seconds) / 3600.0);
         level.y.push_back(s.level);
         chapter.y.push_back(s.chapter);
-        top = std::max({top, static_cast<PLFLT>(s.level), static_cast<PLFLT>(s.chapter)});
+        top = std::max(top, static_cast<PLFLT>(s.level));
+        chapters = std::max(chapters, static_cast<PLFLT>(s.chapter));
         // Before play begins there is no fight power: the log scale starts at the first.
         if (s.fightPower < 1) continue;
         fightHours.push_back(hours.back());
@@ -100,15 +101,24 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
     plschr(0, 0.75);
     pladv(0);
 
-    plvpor(0.1, 0.96, 0.6, 0.93);
+    // Level on the left axis, chapter (a far smaller number) on its own at the right.
+    plvpor(0.1, 0.9, 0.6, 0.93);
     plwind(0, end, 0, top * 1.1);
-    Axes("bcnstv", "模拟时间（小时）", "等级 / 章节",
-         ("自动游玩进度（种子 " + std::to_string(seed) + "）").c_str());
+    plcol0(kGrid);
+    plbox("g", 0, 0, "g", 0, 0);
+    plcol0(kInk);
+    plbox("bnst", 0, 0, "bnstv", 0, 0);
+    pllab("模拟时间（小时）", "等级",
+          ("自动游玩进度（种子 " + std::to_string(seed) + "）").c_str());
     Lines(hours, level);
+    plwind(0, end, 0, std::ceil(chapters * 1.1));
+    plcol0(kInk);
+    plbox("c", 0, 0, "cmstv", 0, 0);
+    plmtex("r", 4.0, 0.5, 0.5, "章节");
     Lines(hours, chapter);
     Legend({&level, &chapter});
 
-    plvpor(0.1, 0.96, 0.08, 0.43);
+    plvpor(0.1, 0.9, 0.08, 0.43);
     plwind(0, end, lo, std::max(hi, lo + 1));
     Axes("bcnstlv", "模拟时间（小时）", "战力", "战力（对数刻度）");
     Lines(fightHours, fight);
