@@ -27,11 +27,12 @@ using Visit = Autoplay::Visit;
 // How long a visit waits after starting a rewarded video: the video plays, then pays.
 constexpr double kVideoWaitSeconds = 20;
 
-enum class Kind { Plain, Raise, Wash, Apply, Compose, Video };
+enum class Kind { Plain, Raise, Wash, Apply, Compose, Video, Type };
 
 struct Press {
     engine::Node* node = nullptr;
     Kind kind = Kind::Plain;
+    std::string text;  // for Type: what goes into the field
 };
 
 bool Shown(const engine::Node* n) {
@@ -183,7 +184,10 @@ struct PanelPlan {
     const char* alsoPanel;  // what the same HUD button opens instead in another state, or null
     const char* hudButton;
     bool (*due)(Game&, const AutoplayCounts&);
+    // The next press on the open panel (or one of its own opened over it); none: done.
     Press (*next)(Game&, BaseView&, Visit&);
+    double lookEvery = autoplay::kLookEverySeconds;  // opened at least this often, due or not
+    const char* subPanels[2] = {nullptr, nullptr};   // its own panels opened over it
 };
 
 const std::array<PanelPlan, 5> kPlans{{
@@ -203,7 +207,10 @@ const std::array<PanelPlan, 5> kPlans{{
 }};
 
 bool IsPlanPanel(const PanelPlan& plan, const std::string& name) {
-    return name == plan.panel || (plan.alsoPanel && name == plan.alsoPanel);
+    if (name == plan.panel || (plan.alsoPanel && name == plan.alsoPanel)) return true;
+    for (const char* sub : plan.subPanels)
+        if (sub && name == sub) return true;
+    return false;
 }
 
 bool IsHud(const std::string& name) {
@@ -252,6 +259,16 @@ engine::Node* CloseButton(BaseView& view) {
     return ButtonIn(Widget(view, "okBtn"));
 }
 
+// How a panel that came up over the one visited is answered: a result is claimed with the
+// video double when offered; a question is answered no; the rest are closed.
+Press CoverAnswer(BaseView& view) {
+    if (view.viewName() == "ResultView") {
+        if (engine::Node* twice = Widget(view, "btn2")) return Plain(twice, Kind::Video);
+        return Plain(Widget(view, "btn1"));
+    }
+    return {CloseButton(view), Kind::Plain};
+}
+
 }  // namespace
 
 bool Autoplay::Tap(Game& game, engine::Node& node) {
@@ -269,14 +286,42 @@ bool Autoplay::Tap(Game& game, engine::Node& node) {
     return true;
 }
 
+// Counts what a press did; a video holds every press until it has played and paid.
+void Autoplay::Count(Game& game, const std::string& panel, int kind) {
+    ++counts_.presses[panel];
+    switch (static_cast<Kind>(kind)) {
+        case Kind::Raise:
+            ++counts_.raises;
+            break;
+        case Kind::Wash:
+            ++counts_.washes, ++visit_.washes;
+            break;
+        case Kind::Apply:
+            ++counts_.rollsApplied;
+            break;
+        case Kind::Compose:
+            ++counts_.compositions;
+            break;
+        case Kind::Video:
+            ++counts_.videos;
+            busyUntil_ = game.engine().clock().realtimeExact() + kVideoWaitSeconds;
+            break;
+        case Kind::Plain:
+        case Kind::Type:
+            break;
+    }
+}
+
 void Autoplay::Step(Game& game) {
     if (skipFrame_) {
         skipFrame_ = false;
         return;
     }
-    if (VideoOnScreen(game)) return;
     const double now = game.engine().clock().realtimeExact();
+    if (now < busyUntil_ || VideoOnScreen(game)) return;
     if (plan_ < 0) {
+        // Between passes only a result screen is answered, as it comes.
+        if (++idleFrames_ % 30 == 0 && game.manager().FindView("ResultView")) DismissCover(game);
         if (now < nextPass_ || !InPlay(game)) return;
         StartPass(game);
     }
@@ -287,11 +332,8 @@ void Autoplay::Step(Game& game) {
 void Autoplay::StartPass(Game& game) {
     ++counts_.passes;
     nextPass_ = game.engine().clock().realtimeExact() + autoplay::kPassSeconds;
-    plan_ = 0;
-    stage_ = Stage::Open;
-    tries_ = 0;
-    coverTries_ = 0;
-    visit_ = {};
+    plan_ = -1;
+    NextVisit();
 }
 
 void Autoplay::NextVisit() {
@@ -308,16 +350,18 @@ void Autoplay::EndPass(Game& game) {
         if (view.get() && view->IsOpen && !IsHud(name)) ++counts_.panelsLeftOpen;
 }
 
-// A panel over the one being visited (a message, a tooltip, a result) is taken away first;
-// so is anything open when a pass begins.
+// A panel over the one being visited (a message, a tooltip, a result) is answered or taken
+// away first; so is anything open when a pass begins.
 bool Autoplay::DismissCover(Game& game) {
     BaseView* top = TopPanel(game);
     if (!top) return false;
-    if (plan_ < static_cast<int>(kPlans.size()) && IsPlanPanel(kPlans[plan_], top->viewName()))
+    if (plan_ >= 0 && plan_ < static_cast<int>(kPlans.size()) &&
+        IsPlanPanel(kPlans[plan_], top->viewName()))
         return false;
-    engine::Node* close = CloseButton(*top);
-    if (!close || ++coverTries_ > 5) return false;
-    if (Tap(game, *close)) ++counts_.presses[top->viewName()];
+    const Press answer = CoverAnswer(*top);
+    if (!answer.node || ++coverTries_ > 5) return false;
+    const std::string name = top->viewName();
+    if (Tap(game, *answer.node)) Count(game, name, static_cast<int>(answer.kind));
     skipFrame_ = true;
     return true;
 }
@@ -329,20 +373,19 @@ void Autoplay::StepVisit(Game& game) {
     BaseView* view = gm.FindView(plan.panel);
     if (!view && plan.alsoPanel) view = gm.FindView(plan.alsoPanel);
     skipFrame_ = true;
+    const double now = game.engine().clock().realtimeExact();
     switch (stage_) {
         case Stage::Open: {
             if (view) {
-                lastVisit_[plan.panel] = game.engine().clock().realtimeExact();
+                lastVisit_[plan.panel] = now;
                 stage_ = Stage::Act;
                 tries_ = 0;
                 return;
             }
             BaseView* hud = gm.FindView("MainUI");
             engine::Node* button = hud ? ButtonIn(hud->node().FindDeep(plan.hudButton)) : nullptr;
-            const double now = game.engine().clock().realtimeExact();
             const auto last = lastVisit_.find(plan.panel);
-            const bool looked =
-                last != lastVisit_.end() && now - last->second < autoplay::kLookEverySeconds;
+            const bool looked = last != lastVisit_.end() && now - last->second < plan.lookEvery;
             const bool wanted =
                 game.Get<PanelOpeners>().Has(plan.panel) && (plan.due(game, counts_) || !looked);
             if (!button || !wanted || tries_++ >= 3) return NextVisit();
@@ -351,41 +394,30 @@ void Autoplay::StepVisit(Game& game) {
         }
         case Stage::Act: {
             if (!view) return NextVisit();
-            const Press p = visit_.presses < autoplay::kMaxPressesPerVisit
-                                ? plan.next(game, *view, visit_)
-                                : Press{};
-            if (!p.node || !Tap(game, *p.node)) {
+            // A panel of the plan's own opened over it (a sub-panel) is worked first.
+            BaseView* top = TopPanel(game);
+            BaseView& on = top && IsPlanPanel(plan, top->viewName()) ? *top : *view;
+            Press p = visit_.presses < autoplay::kMaxPressesPerVisit ? plan.next(game, on, visit_)
+                                                                     : Press{};
+            if (!p.node && &on != view) p = {CloseButton(on), Kind::Plain};
+            if (!p.node) {
                 stage_ = Stage::Close;
                 return;
             }
-            ++counts_.presses[plan.panel];
-            ++visit_.presses;
-            switch (p.kind) {
-                case Kind::Raise:
-                    ++counts_.raises;
-                    break;
-                case Kind::Wash:
-                    ++counts_.washes, ++visit_.washes;
-                    break;
-                case Kind::Apply:
-                    ++counts_.rollsApplied;
-                    break;
-                case Kind::Compose:
-                    ++counts_.compositions;
-                    break;
-                case Kind::Video:
-                    ++counts_.videos;
-                    stage_ = Stage::Wait;
-                    waitUntil_ = game.engine().clock().realtimeExact() + kVideoWaitSeconds;
-                    break;
-                case Kind::Plain:
-                    break;
+            if (p.kind == Kind::Type) {
+                Type(game, *p.node, p.text);
+                ++counts_.presses[plan.panel];
+                ++visit_.presses;
+                return;
             }
+            if (!Tap(game, *p.node)) {
+                stage_ = Stage::Close;
+                return;
+            }
+            ++visit_.presses;
+            Count(game, plan.panel, static_cast<int>(p.kind));
             return;
         }
-        case Stage::Wait:
-            if (game.engine().clock().realtimeExact() >= waitUntil_) stage_ = Stage::Act;
-            return;
         case Stage::Close: {
             if (!view) return NextVisit();
             engine::Node* close = CloseButton(*view);
@@ -394,4 +426,11 @@ void Autoplay::StepVisit(Game& game) {
             return;
         }
     }
+}
+
+// Typing as a player does: the field is tapped (focused), then the text goes in through the
+// engine's text input.
+void Autoplay::Type(Game& game, engine::Node& field, const std::string& text) {
+    if (!Tap(game, field)) return;
+    game.engine().TextInput(text);
 }

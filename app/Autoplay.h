@@ -43,13 +43,15 @@ class Autoplay {
     };
 
   private:
-    enum class Stage { Open, Act, Wait, Close };
+    enum class Stage { Open, Act, Close };
 
     void StartPass(Game& game);
     void EndPass(Game& game);
     void StepVisit(Game& game);
     void NextVisit();
     bool Tap(Game& game, engine::Node& node);
+    void Type(Game& game, engine::Node& field, const std::string& text);
+    void Count(Game& game, const std::string& panel, int kind);
     bool DismissCover(Game& game);
 
     AutoplayCounts counts_;
@@ -60,6 +62,7 @@ class Autoplay {
     int coverTries_ = 0;
     Visit visit_;
     std::map<std::string, double> lastVisit_;  // game time each panel was last opened
-    double waitUntil_ = 0;
+    double busyUntil_ = 0;                     // a video plays until then: nothing is pressed
+    long long idleFrames_ = 0;
     bool skipFrame_ = false;
 };
