@@ -54,7 +54,7 @@ engine::Node* Widget(BaseView& view, const std::string& name) {
 }
 
 Press Plain(engine::Node* n, Kind kind = Kind::Plain) {
-    return {ButtonIn(n), kind};
+    return {ButtonIn(n), kind, {}};
 }
 
 bool HudPoint(Game& game, const char* name) {
@@ -183,27 +183,30 @@ struct PanelPlan {
     const char* panel;
     const char* alsoPanel;  // what the same HUD button opens instead in another state, or null
     const char* hudButton;
-    bool (*due)(Game&, const AutoplayCounts&);
+    bool (*due)(Game&);
     // The next press on the open panel (or one of its own opened over it); none: done.
     Press (*next)(Game&, BaseView&, Visit&);
     double lookEvery = autoplay::kLookEverySeconds;  // opened at least this often, due or not
     const char* subPanels[2] = {nullptr, nullptr};   // its own panels opened over it
 };
 
+bool BagDue(Game& game) {
+    return HudPoint(game, "iconRedPoint2");
+}
+
+bool BuffDue(Game&) {
+    return autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime());
+}
+
+constexpr double kLook = autoplay::kLookEverySeconds;
+
+// In the order of a pass.
 const std::array<PanelPlan, 5> kPlans{{
-    {"RoleView", nullptr, "btn1", [](Game& g, const AutoplayCounts&) { return RoleDue(g); },
-     RoleNext},
-    {"PetView", "PetEggView", "btn6", [](Game& g, const AutoplayCounts&) { return PetDue(g); },
-     PetNext},
-    {"EquipView", nullptr, "btn3", [](Game& g, const AutoplayCounts&) { return EquipDue(g); },
-     EquipNext},
-    {"BagView", nullptr, "btn2",
-     [](Game& g, const AutoplayCounts&) { return HudPoint(g, "iconRedPoint2"); }, BagNext},
-    {"BuffView", nullptr, "buffBtn",
-     [](Game&, const AutoplayCounts&) {
-         return autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime());
-     },
-     BuffNext},
+    {"RoleView", nullptr, "btn1", RoleDue, RoleNext, kLook, {}},
+    {"PetView", "PetEggView", "btn6", PetDue, PetNext, kLook, {}},
+    {"EquipView", nullptr, "btn3", EquipDue, EquipNext, kLook, {}},
+    {"BagView", nullptr, "btn2", BagDue, BagNext, kLook, {}},
+    {"BuffView", nullptr, "buffBtn", BuffDue, BuffNext, kLook, {}},
 }};
 
 bool IsPlanPanel(const PanelPlan& plan, const std::string& name) {
@@ -266,7 +269,7 @@ Press CoverAnswer(BaseView& view) {
         if (engine::Node* twice = Widget(view, "btn2")) return Plain(twice, Kind::Video);
         return Plain(Widget(view, "btn1"));
     }
-    return {CloseButton(view), Kind::Plain};
+    return {CloseButton(view), Kind::Plain, {}};
 }
 
 }  // namespace
@@ -387,7 +390,7 @@ void Autoplay::StepVisit(Game& game) {
             const auto last = lastVisit_.find(plan.panel);
             const bool looked = last != lastVisit_.end() && now - last->second < plan.lookEvery;
             const bool wanted =
-                game.Get<PanelOpeners>().Has(plan.panel) && (plan.due(game, counts_) || !looked);
+                game.Get<PanelOpeners>().Has(plan.panel) && (plan.due(game) || !looked);
             if (!button || !wanted || tries_++ >= 3) return NextVisit();
             if (Tap(game, *button)) ++counts_.presses[plan.panel];
             return;
@@ -399,7 +402,7 @@ void Autoplay::StepVisit(Game& game) {
             BaseView& on = top && IsPlanPanel(plan, top->viewName()) ? *top : *view;
             Press p = visit_.presses < autoplay::kMaxPressesPerVisit ? plan.next(game, on, visit_)
                                                                      : Press{};
-            if (!p.node && &on != view) p = {CloseButton(on), Kind::Plain};
+            if (!p.node && &on != view) p = {CloseButton(on), Kind::Plain, {}};
             if (!p.node) {
                 stage_ = Stage::Close;
                 return;

@@ -58,7 +58,11 @@ TEST(AutoplayPolicy, WashesAboveTheReserveTheWeakestRollFirstAndBuysBuffWhenLow)
 struct Fixture {
     TestGame t;
     Autoplay player;
-    Fixture() { t.EnterPlay(); }
+    Fixture() {
+        t.EnterPlay();
+        t.game().manager().CloseView("CreateView");  // as its enter button does
+        t.Step();
+    }
     GameModel& model() { return GameModel::Instance(); }
 
     // Steps until one whole pass has been made; false if none ended within a pass's wait and a
