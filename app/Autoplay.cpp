@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "activities/BuffView.h"
+#include "activities/DicePanel.h"
+#include "activities/LotteryView.h"
 #include "app/AutoplayPolicy.h"
 #include "battle/FightModel.h"
 #include "core/BaseView.h"
@@ -26,8 +28,10 @@ using Visit = Autoplay::Visit;
 
 // How long a visit waits after starting a rewarded video: the video plays, then pays.
 constexpr double kVideoWaitSeconds = 20;
+// A roll of the dice plays for two seconds; the panel stays open till it ends.
+constexpr double kRollWaitSeconds = 3;
 
-enum class Kind { Plain, Raise, Wash, Apply, Compose, Video, Type };
+enum class Kind { Plain, Raise, Wash, Apply, Compose, Video, Type, Draw, Roll };
 
 struct Press {
     engine::Node* node = nullptr;
@@ -190,6 +194,48 @@ struct PanelPlan {
     const char* subPanels[2] = {nullptr, nullptr};   // its own panels opened over it
 };
 
+// Lottery and dice ---------------------------------------------------------------------------
+
+Press LotteryGoto(LotteryView& view, int tab, const char* button, Kind kind) {
+    if (view.tabIndex != tab) return Plain(Widget(view, "tab" + std::to_string(tab + 1) + "Btn"));
+    return Plain(Widget(view, button), kind);
+}
+
+bool DiamondDraw() {
+    return autoplay::ShouldDraw(GameModel::Instance().money, GameModel::lotteryMoney,
+                                autoplay::kDiamondReserve);
+}
+
+bool CoinDraw() {
+    return autoplay::ShouldDraw(GameModel::Instance().coin, GameModel::lotteryCoin,
+                                autoplay::kCoinReserve);
+}
+
+Press LotteryNext(Game&, BaseView& base, Visit& visit) {
+    auto* view = dynamic_cast<LotteryView*>(&base);
+    if (!view) return {};
+    if (visit.draws < autoplay::kDrawsPerVisit) {
+        if (DiamondDraw()) return LotteryGoto(*view, 0, "money1Btn", Kind::Draw);
+        if (CoinDraw()) return LotteryGoto(*view, 1, "moneycoin1Btn", Kind::Draw);
+    }
+    // The dice: the day's free rolls only, stake 0 then stake 1.
+    if (!DicePanel::GetRedPoint()) return {};
+    if (view->tabIndex != 2) return Plain(Widget(*view, "tab3Btn"));
+    engine::Node* panel = Widget(*view, "panel3");
+    auto* dice = panel ? panel->GetComponent<DicePanel>() : nullptr;
+    if (!dice || dice->IsRolling()) return {};
+    for (int stake = 0; stake < 2; ++stake) {
+        if (!Widget(*view, "free" + std::to_string(stake))) continue;
+        if (dice->moneyIndex != stake) return Plain(Widget(*view, "money" + std::to_string(stake)));
+        return Plain(Widget(*view, "startBtn"), Kind::Roll);
+    }
+    return {};
+}
+
+bool LotteryDue(Game& game) {
+    return HudPoint(game, "lotteryPoint") || DiamondDraw() || CoinDraw();
+}
+
 bool BagDue(Game& game) {
     return HudPoint(game, "iconRedPoint2");
 }
@@ -201,12 +247,13 @@ bool BuffDue(Game&) {
 constexpr double kLook = autoplay::kLookEverySeconds;
 
 // In the order of a pass.
-const std::array<PanelPlan, 5> kPlans{{
+const std::array<PanelPlan, 6> kPlans{{
     {"RoleView", nullptr, "btn1", RoleDue, RoleNext, kLook, {}},
     {"PetView", "PetEggView", "btn6", PetDue, PetNext, kLook, {}},
     {"EquipView", nullptr, "btn3", EquipDue, EquipNext, kLook, {}},
     {"BagView", nullptr, "btn2", BagDue, BagNext, kLook, {}},
     {"BuffView", nullptr, "buffBtn", BuffDue, BuffNext, kLook, {}},
+    {"LotteryView", nullptr, "lotteryBtn", LotteryDue, LotteryNext, kLook, {}},
 }};
 
 bool IsPlanPanel(const PanelPlan& plan, const std::string& name) {
@@ -308,6 +355,13 @@ void Autoplay::Count(Game& game, const std::string& panel, int kind) {
         case Kind::Video:
             ++counts_.videos;
             busyUntil_ = game.engine().clock().realtimeExact() + kVideoWaitSeconds;
+            break;
+        case Kind::Draw:
+            ++counts_.draws, ++visit_.draws;
+            break;
+        case Kind::Roll:
+            ++counts_.rolls;
+            busyUntil_ = game.engine().clock().realtimeExact() + kRollWaitSeconds;
             break;
         case Kind::Plain:
         case Kind::Type:

@@ -39,6 +39,7 @@ class Autoplay {
     struct Visit {
         int presses = 0;
         int washes = 0;
+        int draws = 0;
         bool bought = false;
     };
 

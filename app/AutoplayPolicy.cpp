@@ -32,4 +32,8 @@ bool ShouldBuyBuff(int buffLeftSeconds) {
     return buffLeftSeconds < kBuffBelowSeconds;
 }
 
+bool ShouldDraw(int held, int cost, int reserve) {
+    return static_cast<long long>(held) - cost >= reserve;
+}
+
 }  // namespace autoplay

@@ -17,6 +17,9 @@
 //   title's dialog is closed and the role panel does the wearing.
 // - Pet: hatches once the level allows, feeds all essence, plays once a day, lets it follow.
 // - Buff: buys three hours with a rewarded video while less than kBuffBelowSeconds is left.
+// - Lottery: single draws, diamonds first, then coins, while each keeps its reserve
+//   (kDiamondReserve, kCoinReserve), at most kDrawsPerVisit a visit; the dice only on the day's
+//   two free rolls, on the face the panel offers.
 // - Videos are always watched to the end.
 // Every press is a tap at a widget's centre through the engine's pointer, as a player's.
 namespace autoplay {
@@ -26,6 +29,8 @@ inline constexpr double kLookEverySeconds = 6 * 3600;
 // Coins kept back for a lottery draw.
 inline constexpr int kCoinReserve = 20000;
 inline constexpr int kWashesPerVisit = 3;
+inline constexpr int kDiamondReserve = 500;
+inline constexpr int kDrawsPerVisit = 10;
 inline constexpr int kBuffBelowSeconds = 3600;
 // A visit ends after this many presses whatever is left to do (a stuck panel cannot hold the
 // player).
@@ -53,5 +58,7 @@ bool ShouldWash(int coins, int washCost);
 int PieceToWash(const std::vector<float>& appliedFight);
 
 bool ShouldBuyBuff(int buffLeftSeconds);
+// Whether one more draw of this cost keeps the reserve.
+bool ShouldDraw(int held, int cost, int reserve);
 
 }  // namespace autoplay

@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "activities/DicePanel.h"
 #include "app/Autoplay.h"
 #include "app/AutoplayPolicy.h"
 #include "core/GameManager.h"
 #include "engine/sqlite/SqlitePrefs.h"
+#include "growth/PetView.h"
 #include "model/GameModel.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/Services.h"
@@ -50,6 +52,8 @@ TEST(AutoplayPolicy, WashesAboveTheReserveTheWeakestRollFirstAndBuysBuffWhenLow)
     EXPECT_TRUE(autoplay::ShouldWash(2147483647, wash));  // no overflow at the cap
     EXPECT_EQ(autoplay::PieceToWash({30, 0, 12, 0}), 1);
     EXPECT_EQ(autoplay::PieceToWash({}), -1);
+    EXPECT_TRUE(autoplay::ShouldDraw(600, 100, 500));
+    EXPECT_FALSE(autoplay::ShouldDraw(599, 100, 500));
     EXPECT_TRUE(autoplay::ShouldBuyBuff(autoplay::kBuffBelowSeconds - 1));
     EXPECT_FALSE(autoplay::ShouldBuyBuff(autoplay::kBuffBelowSeconds));
 }
@@ -123,6 +127,19 @@ TEST(Autoplay, ComposesOnlyWhenTheRedPointSaysSo) {
         EXPECT_EQ(f.model().Get_goodsNum(2002), c.made) << c.held;
         EXPECT_EQ(f.player.counts().panelsLeftOpen, 0);
     }
+}
+
+// Draws what the reserve allows and rolls the day's two free dice, waiting for each roll.
+TEST(Autoplay, DrawsAboveTheReserveAndRollsTheFreeDice) {
+    Fixture f;
+    f.model().Add_Lev(PetView::open_lev);  // the dice are offered
+    f.model().Add_Money(autoplay::kDiamondReserve + 2 * GameModel::lotteryMoney + 99);
+    ASSERT_TRUE(f.OnePass());
+    EXPECT_EQ(f.player.counts().draws, 2);
+    EXPECT_EQ(f.model().money, autoplay::kDiamondReserve + 99);
+    EXPECT_EQ(f.player.counts().rolls, 2);
+    EXPECT_FALSE(DicePanel::GetRedPoint());
+    EXPECT_EQ(f.player.counts().panelsLeftOpen, 0);
 }
 
 // Between passes the battle runs alone: nothing is pressed until the next pass is due.
