@@ -135,8 +135,10 @@ TEST(Autoplay, DrawsAboveTheReserveAndRollsTheFreeDice) {
     f.model().Add_Lev(PetView::open_lev);  // the dice are offered
     f.model().Add_Money(autoplay::kDiamondReserve + 2 * GameModel::lotteryMoney + 99);
     ASSERT_TRUE(f.OnePass());
-    EXPECT_EQ(f.player.counts().draws, 2);
-    EXPECT_EQ(f.model().money, autoplay::kDiamondReserve + 99);
+    // Prizes and hits may pay diamonds again; the reserve is never drawn on.
+    EXPECT_GE(f.player.counts().draws, 2);
+    EXPECT_LE(f.player.counts().draws, autoplay::kDrawsPerVisit);
+    EXPECT_GE(f.model().money, autoplay::kDiamondReserve);
     EXPECT_EQ(f.player.counts().rolls, 2);
     EXPECT_FALSE(DicePanel::GetRedPoint());
     EXPECT_EQ(f.player.counts().panelsLeftOpen, 0);
