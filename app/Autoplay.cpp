@@ -9,6 +9,7 @@
 #include "activities/LotteryView.h"
 #include "app/AutoplayPolicy.h"
 #include "battle/FightModel.h"
+#include "battle/SceneModel.h"
 #include "core/BaseView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -31,7 +32,21 @@ constexpr double kVideoWaitSeconds = 20;
 // A roll of the dice plays for two seconds; the panel stays open till it ends.
 constexpr double kRollWaitSeconds = 3;
 
-enum class Kind { Plain, Raise, Wash, Apply, Compose, Video, Type, Draw, Roll };
+enum class Kind {
+    Plain,
+    Raise,
+    Wash,
+    Apply,
+    Compose,
+    Video,
+    Type,
+    Draw,
+    Roll,
+    Enter,
+    Claim,
+    Result,
+    ResultVideo
+};
 
 struct Press {
     engine::Node* node = nullptr;
@@ -236,6 +251,59 @@ bool LotteryDue(Game& game) {
     return HudPoint(game, "lotteryPoint") || DiamondDraw() || CoinDraw();
 }
 
+// Dungeons and targets -----------------------------------------------------------------------
+
+bool Idle() {
+    return SceneModel::Instance().sceneId == SceneType::HangUp;
+}
+
+// A shown widget of row `row` ("item0".."item6") of a list panel.
+engine::Node* RowWidget(BaseView& view, int row, const char* name) {
+    engine::Node* item = Widget(view, "item" + std::to_string(row));
+    engine::Node* n = item ? item->FindDeep(name) : nullptr;
+    return Shown(n) ? n : nullptr;
+}
+
+constexpr int kActivityRows = 7;
+constexpr int kTargetRows = 6;
+
+// Diamonds when the cooldown is over; then the first open dungeon with attempts left (entering
+// closes the panel); then attempts bought with a video where a dungeon has none left.
+Press ActivityNext(Game&, BaseView& view, Visit&) {
+    if (RowWidget(view, 0, "redPoint"))
+        if (engine::Node* claim = RowWidget(view, 0, "moneyBtn")) return Plain(claim, Kind::Video);
+    if (Idle())
+        for (int row = 1; row < kActivityRows; ++row)
+            if (engine::Node* go = RowWidget(view, row, "goBtn")) return Plain(go, Kind::Enter);
+    for (int row = 1; row < kActivityRows; ++row)
+        if (engine::Node* buy = RowWidget(view, row, "timesBtn")) return Plain(buy, Kind::Video);
+    return {};
+}
+
+bool ActivityDue(Game& game) {
+    return HudPoint(game, "iconRedPoint4");
+}
+
+bool ChallengeNow() {
+    const auto& fight = FightModel::Instance();
+    return Idle() && autoplay::ShouldChallenge(fight.fight, fight.GetLayerFight(1));
+}
+
+// Every rung met is claimed; the chapter challenge is entered once fight power reaches the
+// recommendation (entering closes the panel).
+Press TargetNext(Game&, BaseView& view, Visit&) {
+    for (int row = 0; row < kTargetRows; ++row)
+        if (engine::Node* claim = RowWidget(view, row, "awardBtn"))
+            return Plain(claim, Kind::Claim);
+    if (ChallengeNow())
+        if (engine::Node* go = RowWidget(view, 0, "goBtn")) return Plain(go, Kind::Enter);
+    return {};
+}
+
+bool TargetDue(Game&) {
+    return ChallengeNow();
+}
+
 bool BagDue(Game& game) {
     return HudPoint(game, "iconRedPoint2");
 }
@@ -247,13 +315,16 @@ bool BuffDue(Game&) {
 constexpr double kLook = autoplay::kLookEverySeconds;
 
 // In the order of a pass.
-const std::array<PanelPlan, 6> kPlans{{
+const std::array<PanelPlan, 8> kPlans{{
     {"RoleView", nullptr, "btn1", RoleDue, RoleNext, kLook, {}},
     {"PetView", "PetEggView", "btn6", PetDue, PetNext, kLook, {}},
     {"EquipView", nullptr, "btn3", EquipDue, EquipNext, kLook, {}},
     {"BagView", nullptr, "btn2", BagDue, BagNext, kLook, {}},
     {"BuffView", nullptr, "buffBtn", BuffDue, BuffNext, kLook, {}},
     {"LotteryView", nullptr, "lotteryBtn", LotteryDue, LotteryNext, kLook, {}},
+    // Last: entering a dungeon or the challenge closes the panel and changes the scene.
+    {"TargetView", nullptr, "btn5", TargetDue, TargetNext, autoplay::kTargetLookSeconds, {}},
+    {"ActivityView", nullptr, "btn4", ActivityDue, ActivityNext, kLook, {}},
 }};
 
 bool IsPlanPanel(const PanelPlan& plan, const std::string& name) {
@@ -313,8 +384,8 @@ engine::Node* CloseButton(BaseView& view) {
 // video double when offered; a question is answered no; the rest are closed.
 Press CoverAnswer(BaseView& view) {
     if (view.viewName() == "ResultView") {
-        if (engine::Node* twice = Widget(view, "btn2")) return Plain(twice, Kind::Video);
-        return Plain(Widget(view, "btn1"));
+        if (engine::Node* twice = Widget(view, "btn2")) return Plain(twice, Kind::ResultVideo);
+        return Plain(Widget(view, "btn1"), Kind::Result);
     }
     return {CloseButton(view), Kind::Plain, {}};
 }
@@ -362,6 +433,19 @@ void Autoplay::Count(Game& game, const std::string& panel, int kind) {
         case Kind::Roll:
             ++counts_.rolls;
             busyUntil_ = game.engine().clock().realtimeExact() + kRollWaitSeconds;
+            break;
+        case Kind::Enter:
+            ++counts_.entries;
+            break;
+        case Kind::ResultVideo:
+            ++counts_.videos;
+            busyUntil_ = game.engine().clock().realtimeExact() + kVideoWaitSeconds;
+            [[fallthrough]];
+        case Kind::Result:  // a result screen answered: one dungeon run (or sweep) done
+            ++counts_.dungeonRuns;
+            break;
+        case Kind::Claim:
+            ++counts_.claims;
             break;
         case Kind::Plain:
         case Kind::Type:

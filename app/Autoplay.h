@@ -17,7 +17,9 @@ struct AutoplayCounts {
     std::int64_t rollsApplied = 0;
     std::int64_t compositions = 0;
     std::int64_t videos = 0;
-    std::int64_t dungeonRuns = 0;
+    std::int64_t dungeonRuns = 0;  // result screens answered
+    std::int64_t entries = 0;      // dungeons and chapter challenges entered
+    std::int64_t claims = 0;       // target rungs claimed
     std::int64_t draws = 0;
     std::int64_t rolls = 0;           // dice
     std::int64_t missedTaps = 0;      // a tap that would have landed on another widget: not made

@@ -32,6 +32,10 @@ bool ShouldBuyBuff(int buffLeftSeconds) {
     return buffLeftSeconds < kBuffBelowSeconds;
 }
 
+bool ShouldChallenge(float fightPower, float recommended) {
+    return fightPower >= recommended;
+}
+
 bool ShouldDraw(int held, int cost, int reserve) {
     return static_cast<long long>(held) - cost >= reserve;
 }

@@ -20,6 +20,11 @@
 // - Lottery: single draws, diamonds first, then coins, while each keeps its reserve
 //   (kDiamondReserve, kCoinReserve), at most kDrawsPerVisit a visit; the dice only on the day's
 //   two free rolls, on the face the panel offers.
+// - Dungeons: claims the diamonds when the cooldown ends (a video), enters the first open
+//   dungeon with attempts left while idle in the field, buys attempts with a video when a
+//   dungeon has none left; a result screen is claimed with the video double when offered.
+// - Targets: claims every rung met (looked at every kTargetLookSeconds) and enters the chapter
+//   challenge once fight power reaches the recommended power of the next chapter.
 // - Videos are always watched to the end.
 // Every press is a tap at a widget's centre through the engine's pointer, as a player's.
 namespace autoplay {
@@ -32,6 +37,7 @@ inline constexpr int kWashesPerVisit = 3;
 inline constexpr int kDiamondReserve = 500;
 inline constexpr int kDrawsPerVisit = 10;
 inline constexpr int kBuffBelowSeconds = 3600;
+inline constexpr double kTargetLookSeconds = 1800;
 // A visit ends after this many presses whatever is left to do (a stuck panel cannot hold the
 // player).
 inline constexpr int kMaxPressesPerVisit = 60;
@@ -58,6 +64,7 @@ bool ShouldWash(int coins, int washCost);
 int PieceToWash(const std::vector<float>& appliedFight);
 
 bool ShouldBuyBuff(int buffLeftSeconds);
+bool ShouldChallenge(float fightPower, float recommended);
 // Whether one more draw of this cost keeps the reserve.
 bool ShouldDraw(int held, int cost, int reserve);
 

@@ -121,6 +121,8 @@ std::string Report::Json(const Header& h, const ReportSample& end,
         Field(out, "rollsApplied", counts->rollsApplied);
         Field(out, "compositions", counts->compositions);
         Field(out, "videos", counts->videos);
+        Field(out, "entries", counts->entries);
+        Field(out, "claims", counts->claims);
         Field(out, "missedTaps", counts->missedTaps);
         Field(out, "panelsLeftOpen", counts->panelsLeftOpen);
         out += "}";

@@ -45,13 +45,15 @@ TEST(AutoplayPolicy, RaisesTheCheapestPieceWhoseMaterialIsHeld) {
     EXPECT_EQ(autoplay::NextRaise(tabs2).tab, -1);
 }
 
-TEST(AutoplayPolicy, WashesAboveTheReserveTheWeakestRollFirstAndBuysBuffWhenLow) {
+TEST(AutoplayPolicy, WashesAndDrawsAboveTheReservesChallengesAtTheRecommendation) {
     const int wash = GameModel::washCoin;
     EXPECT_FALSE(autoplay::ShouldWash(autoplay::kCoinReserve + wash - 1, wash));
     EXPECT_TRUE(autoplay::ShouldWash(autoplay::kCoinReserve + wash, wash));
     EXPECT_TRUE(autoplay::ShouldWash(2147483647, wash));  // no overflow at the cap
     EXPECT_EQ(autoplay::PieceToWash({30, 0, 12, 0}), 1);
     EXPECT_EQ(autoplay::PieceToWash({}), -1);
+    EXPECT_TRUE(autoplay::ShouldChallenge(1000, 1000));
+    EXPECT_FALSE(autoplay::ShouldChallenge(999.5f, 1000));
     EXPECT_TRUE(autoplay::ShouldDraw(600, 100, 500));
     EXPECT_FALSE(autoplay::ShouldDraw(599, 100, 500));
     EXPECT_TRUE(autoplay::ShouldBuyBuff(autoplay::kBuffBelowSeconds - 1));
