@@ -7,20 +7,25 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/Compose.h"
 #include "core/Game.h"
 #include "engine/sqlite/SqliteBackups.h"
 #include "engine/sqlite/SqlitePrefs.h"
 
-// The longest frame of the whole headless game on a real save file, with a backup always under
-// way (Arg 1: a new one begins as soon as the last is copied) against none (Arg 0). The save is
-// made a large player's (a few thousand keys) so each copy takes many frames. The counter
-// longest_ms is the figure to compare: within 1 ms of each other.
+// The longest frame of the whole headless game on a real save file while backups run (Arg 1:
+// ten backups, every frame from each one's start until it is checked, synced and renamed)
+// against the same number of frames without one (Arg 0). The save is a large player's (3 MB), so
+// each copy spans many frames; a millisecond between frames stands for the rest of a frame's
+// budget. longest_ms of the two must be within 1 ms; p999_ms beside it, since on a busy machine
+// the longest frame is the scheduler's as much as the game's.
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kBackups = 10;
 
 void BM_LongestFrameWithBackup(benchmark::State& state) {
     const bool backingUp = state.range(0) == 1;
@@ -32,7 +37,7 @@ void BM_LongestFrameWithBackup(benchmark::State& state) {
         auto opened = engine::SqlitePrefs::Open(dir);
         if (!opened.prefs) return state.SkipWithError(opened.error.c_str());
         engine::SqlitePrefs& store = *opened.prefs;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < 20000; ++i)
             store.SetString("filler" + std::to_string(i), std::string(150, 'f'));
         store.Save();
         engine::EngineServices services = engine::EngineServices::Null();
@@ -42,31 +47,35 @@ void BM_LongestFrameWithBackup(benchmark::State& state) {
         Game game(std::move(services), config);
         game.Boot(ComposeGame);
         engine::SqliteBackups backups(store, dir);
-        double longest = 0;
-        long long backupsMade = 0;
-        for (auto _ : state) {
+        std::vector<double> frames;
+        auto frame = [&] {
             const auto t0 = Clock::now();
             game.Frame(1.0f / 60.0f);
+            if (backingUp) backups.Frame(1.0 / 60);
+            frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        for (auto _ : state) {
+            frames.clear();
             if (backingUp) {
-                if (!backups.copying()) {
+                for (int b = 0; b < kBackups; ++b) {
                     backups.Start();
-                    ++backupsMade;
+                    do frame();
+                    while (backups.busy());
                 }
-                backups.Frame(1.0 / 60);
+            } else {
+                // As many frames as ten backups took on this machine, about.
+                for (int f = 0; f < kBackups * 60; ++f) frame();
             }
-            longest = std::max(
-                longest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
-        state.counters["longest_ms"] = longest;
-        state.counters["backups"] = static_cast<double>(backupsMade);
+        std::sort(frames.begin(), frames.end());
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["longest_ms"] = frames.empty() ? 0 : frames.back();
+        state.counters["p999_ms"] = frames.empty() ? 0 : frames[frames.size() * 999 / 1000];
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_LongestFrameWithBackup)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LongestFrameWithBackup)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

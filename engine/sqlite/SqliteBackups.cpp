@@ -105,6 +105,8 @@ void SqliteBackups::JoinFinisher() {
 
 void SqliteBackups::Start() {
     if (backup_) return;
+    // The last one still being checked and synced: a frame never waits for it; try again later.
+    if (finishing_) return;
     sinceLast_ = 0;
     JoinFinisher();
     if (::mkdir(dir_.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -163,6 +165,8 @@ void SqliteBackups::Handoff() {
     }
     sqlite3* dest = dest_;
     dest_ = nullptr;
+    JoinFinisher();
+    finishing_ = true;
     finisher_ = std::thread([this, dest, temp = tempPath_, final = finalPath_, dir = dir_] {
         std::string error = FinishCopy(dest, temp, final, dir);
         std::lock_guard lock(mutex_);
@@ -170,6 +174,7 @@ void SqliteBackups::Handoff() {
             finished_ = final;
         else
             finishError_ = std::move(error);
+        finishing_ = false;
     });
 }
 
@@ -196,7 +201,10 @@ void SqliteBackups::Frame(double playSeconds) {
 }
 
 std::string SqliteBackups::Complete(std::string& error) {
-    if (!backup_) Start();
+    if (!backup_) {
+        JoinFinisher();
+        Start();
+    }
     if (!backup_) {
         error = "the backup could not begin";
         return {};

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,6 +45,8 @@ class SqliteBackups {
     // tests); the path of the new backup, or empty with the reason in error.
     std::string Complete(std::string& error);
     bool copying() const { return backup_ != nullptr; }
+    // Copying, or the copy still being checked and synced.
+    bool busy() const { return backup_ != nullptr || finishing_; }
     // Pages copied per frame.
     static constexpr int kPagesPerSlice = 64;
 
@@ -71,6 +74,7 @@ class SqliteBackups {
     std::string finished_;     // path the finisher put in place (under mutex_)
     std::string finishError_;  // what the finisher could not do (under mutex_)
     long long lastStamp_ = 0;
+    std::atomic<bool> finishing_{false};  // the finisher has not ended yet
 };
 
 }  // namespace engine

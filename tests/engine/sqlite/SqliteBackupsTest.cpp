@@ -37,7 +37,12 @@ TEST(SqliteBackups, EveryHalfHourOfPlayTheNewestEightAreKept) {
             ++frames;
         }
         EXPECT_GT(frames, 1) << "copied in slices, not in one frame";
+        // Half an hour of play is far longer than a check and a sync: the test waits for them.
+        auto finished = [&] {
+            while (backups.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
         for (int i = 1; i <= 10; ++i) {
+            finished();
             p->SetInt("round", i);
             backups.Frame(SqliteBackups::kEverySeconds - 1);
             EXPECT_FALSE(backups.copying()) << "not before half an hour of play";
@@ -45,6 +50,7 @@ TEST(SqliteBackups, EveryHalfHourOfPlayTheNewestEightAreKept) {
             EXPECT_TRUE(backups.copying());
             while (backups.copying()) backups.Frame(1.0 / 60);
         }
+        finished();
     }
     const auto list = SqliteBackups::List(dir.str());
     ASSERT_EQ(list.size(), 8u);
