@@ -39,12 +39,22 @@ void Tip(const std::string& msg) {
 
 }  // namespace
 
+namespace {
+// The glue's callbacks reach the context's manager, so they stay right if a test swaps the SDK.
+std::unique_ptr<RewardVideoAdExample> MakeExample(std::shared_ptr<sdk::AdSdk> sdk) {
+    return std::make_unique<RewardVideoAdExample>(
+        std::move(sdk),
+        RewardVideoAdExample::Events{[] { GameAdManager::Instance().LoadRewardAd(); },
+                                     [] { GameAdManager::Instance().CallBackRewardAd(); }});
+}
+}  // namespace
+
 GameAdManager::GameAdManager() : sdk_(MakeStandIn()) {
     const auto& config = Game::Current().config();
     appId = config.ads.appId;
     awardId = config.ads.slotId;
     httpUrl = config.services.adConfig + kPath;
-    rewardVideoAdExample = std::make_unique<RewardVideoAdExample>(sdk_);
+    rewardVideoAdExample = MakeExample(sdk_);
 }
 
 GameAdManager::~GameAdManager() = default;
@@ -55,7 +65,7 @@ GameAdManager& GameAdManager::Instance() {
 
 void GameAdManager::UseSdk(std::shared_ptr<sdk::AdSdk> sdk) {
     sdk_ = std::move(sdk);
-    rewardVideoAdExample = std::make_unique<RewardVideoAdExample>(sdk_);
+    rewardVideoAdExample = MakeExample(sdk_);
 }
 
 float GameAdManager::Now() {

@@ -2,7 +2,6 @@
 
 #include "core/Game.h"
 #include "engine/Engine.h"
-#include "services/GameAdManager.h"
 #include "services/MediationLocalConfig.h"
 
 namespace adlog {
@@ -60,7 +59,7 @@ class RewardVideoAdExample::RewardAdInteractionListener final
     void OnAdClose() override {
         adlog::Info("rewardVideoAd close on main thread: " + example.MainThreadText());
         example.rewardAd.reset();
-        GameAdManager::Instance().LoadRewardAd();
+        if (example.events_.closed) example.events_.closed();
     }
     void OnVideoSkip() override {
         adlog::Info("rewardVideoAd skip on main thread: " + example.MainThreadText());
@@ -77,7 +76,7 @@ class RewardVideoAdExample::RewardAdInteractionListener final
         adlog::Info(std::string("OnRewardArrived verify:") + adlog::Bool(isRewardValid) +
                     " rewardType:" + std::to_string(rewardType) + " extraInfo: " +
                     ExtraText(extra) + " on main thread: " + example.MainThreadText());
-        GameAdManager::Instance().CallBackRewardAd();
+        if (example.events_.rewardArrived) example.events_.rewardArrived();
     }
     RewardVideoAdExample& example;
 };
@@ -108,7 +107,7 @@ class RewardVideoAdExample::RewardAgainAdInteractionListener final
         adlog::Info(std::string("again OnRewardArrived verify:") + adlog::Bool(isRewardValid) +
                     " rewardType:" + std::to_string(rewardType) + " extraInfo:" + ExtraText(extra) +
                     " on main thread: " + example.MainThreadText());
-        GameAdManager::Instance().CallBackRewardAd();
+        if (example.events_.rewardArrived) example.events_.rewardArrived();
     }
     RewardVideoAdExample& example;
 };
@@ -153,8 +152,8 @@ class RewardVideoAdExample::AppDownloadListener final : public sdk::AppDownloadL
     RewardVideoAdExample& example;
 };
 
-RewardVideoAdExample::RewardVideoAdExample(std::shared_ptr<sdk::AdSdk> sdk)
-    : sdk_(std::move(sdk)), mainThread_(std::this_thread::get_id()) {}
+RewardVideoAdExample::RewardVideoAdExample(std::shared_ptr<sdk::AdSdk> sdk, Events events)
+    : sdk_(std::move(sdk)), events_(std::move(events)), mainThread_(std::this_thread::get_id()) {}
 
 std::string RewardVideoAdExample::MainThreadText() const {
     return adlog::Bool(std::this_thread::get_id() == mainThread_);

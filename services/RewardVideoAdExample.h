@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,7 +17,14 @@ class RewardVideoAdExample {
     class RewardAdPlayAgainController;
     class AppDownloadListener;
 
-    explicit RewardVideoAdExample(std::shared_ptr<sdk::AdSdk> sdk);
+    // What the manager does when a video closes (load the next) and when a reward notice arrives
+    // (mark it due); passed in so the glue below the manager does not call up into it.
+    struct Events {
+        std::function<void()> closed;
+        std::function<void()> rewardArrived;
+    };
+
+    RewardVideoAdExample(std::shared_ptr<sdk::AdSdk> sdk, Events events);
 
     void InitSdk(const std::string& appId, const std::string& appName, bool logEnable);
     void LoadReward(const std::string& codeId);
@@ -37,6 +45,7 @@ class RewardVideoAdExample {
     sdk::AdMediationConfig GetMediationConfig() const;
 
     std::shared_ptr<sdk::AdSdk> sdk_;
+    Events events_;
     std::thread::id mainThread_;
 };
 
