@@ -99,6 +99,10 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
+            // Uncovered or resized: the next frame repaints the whole window, bars included.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                shownOn_ = nullptr;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                 e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                 if (!minimized_) {
@@ -225,10 +229,12 @@ void WindowBackend::Present() {
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
     // The bars around the frame are painted once per window surface (a resize makes a new one).
-    const bool whole = screen != shownOn_;
+    const bool whole = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
     if (whole) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
         shownOn_ = screen;
+        shownW_ = screen->w;
+        shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
     if (box.w == kW && box.h == kH)
@@ -237,9 +243,10 @@ void WindowBackend::Present() {
         SDL_SoftStretchLinear(frame, nullptr, screen, &box);
     else
         SDL_BlitScaled(frame, nullptr, screen, &box);
-    const auto now = std::chrono::steady_clock::now();
-    if (now < lastPresent_ + period_) std::this_thread::sleep_until(lastPresent_ + period_);
-    lastPresent_ = std::chrono::steady_clock::now();
+    if (std::chrono::steady_clock::now() < nextPresent_)
+        std::this_thread::sleep_until(nextPresent_);
+    // A frame that came late starts the schedule afresh instead of rushing to catch up.
+    nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
     if (whole)
         SDL_UpdateWindowSurface(window_);
     else
@@ -269,13 +276,14 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     // Real time runs on while frames stall or the window is minimised.
     engine.clock().Follow(std::make_shared<SteadyClock>());
     auto last = clock::now();
+    auto next = last;
     for (;;) {
         if (window && window->minimized()) {
             // In the background: nothing runs or draws; look for events four times a second
             // (SDL_WaitEventTimeout spins every millisecond on drivers that cannot wait).
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
-            last = clock::now();
+            next = last = clock::now();
             continue;
         }
         const auto start = clock::now();
@@ -283,9 +291,11 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);
         last = start;
         if (!frame(dt)) break;
-        if (period.count() > 0)
-            std::this_thread::sleep_until(start +
-                                          std::chrono::duration_cast<clock::duration>(period));
+        if (period.count() <= 0) continue;
+        // On a fixed schedule, so the sleeps' overshoot does not add up; a late frame starts
+        // it afresh.
+        next = std::max(next + std::chrono::duration_cast<clock::duration>(period), start);
+        std::this_thread::sleep_until(next);
     }
 }
 

@@ -42,8 +42,11 @@ class WindowBackend final : public Backend {
     void Present();
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* shownOn_ = nullptr;  // the window surface the bars were last painted on
-    std::chrono::steady_clock::time_point lastPresent_{};
+    // The window surface the bars were last painted on, and its size (a resize makes a new
+    // surface, which may come back at the same address).
+    SDL_Surface* shownOn_ = nullptr;
+    int shownW_ = 0, shownH_ = 0;
+    std::chrono::steady_clock::time_point nextPresent_{};  // on a fixed schedule, so no drift
     std::chrono::steady_clock::duration period_{};
     std::unique_ptr<Painter> painter_;
     bool minimized_ = false;
