@@ -1,5 +1,6 @@
 #include "app/Compose.h"
 
+#include "activities/GiftView.h"
 #include "activities/RegisterBuff.h"
 #include "activities/RegisterLottery.h"
 #include "battle/PlayerTitle.h"
@@ -17,6 +18,7 @@
 #include "model/Register.h"
 #include "services/Ads.h"
 #include "services/CreateView.h"
+#include "services/RegisterSettings.h"
 #include "services/Startup.h"
 
 namespace {
@@ -45,8 +47,10 @@ void ComposeGame(Game& game) {
     RegisterRolePet(game);
     RegisterBuff(game);
     RegisterLottery(game);
+    RegisterGiftView(game);
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);
     RegisterAds(game);
+    RegisterSettings(game);
 }

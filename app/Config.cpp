@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "activities/GiftCode.h"
 #include "app/BoundedFile.h"
 #include "engine/Http.h"
 
@@ -228,6 +229,81 @@ bool ReadAds(const json& j, GameConfig& out, std::string& error) {
     return true;
 }
 
+int LowerCase(int c) {
+    return std::islower(c);
+}
+
+// A whole number above 0 in 64 bits; an environment variable wins over the file. Messages
+// name the field, never the value.
+bool GiftNumber(const json& j, const char* key, const char* env, std::int64_t& out,
+                std::string& error) {
+    const std::string field = std::string("field \"gift.") + key + "\"";
+    if (const char* v = std::getenv(env); v && *v) {
+        const auto n = giftcode::ReadNumber(v);
+        if (!n || *n <= 0) {
+            error = std::string(env) + " must be a whole number above 0 that fits 64 bits";
+            return false;
+        }
+        out = *n;
+        return true;
+    }
+    if (!j.contains(key)) return true;
+    const json& v = j.at(key);
+    if (!(v.is_number_integer() || v.is_number_unsigned()) ||
+        (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t{INT64_MAX}) ||
+        v.get<std::int64_t>() <= 0) {
+        error = field + " must be a whole number above 0 that fits 64 bits";
+        return false;
+    }
+    out = v.get<std::int64_t>();
+    return true;
+}
+
+// A page the browser opens: http or https to a host, no white space.
+bool WebPage(const json& j, const char* key, std::string& out, std::string& error) {
+    if (!StringField(j, key, out, error, "pages.")) return false;
+    const std::string_view u = out;
+    const std::size_t scheme = u.starts_with("https://") ? 8 : u.starts_with("http://") ? 7 : 0;
+    const bool plain = std::all_of(u.begin(), u.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+    if (u.empty() || (scheme && u.size() > scheme && u[scheme] != '/' && plain)) return true;
+    error = std::string("field \"pages.") + key + "\" must be an http or https address";
+    return false;
+}
+
+// The gift-code scheme, the pages opened in the browser and the players' group.
+bool ReadSettingsAndGifts(const json& j, GameConfig& out, std::string& error) {
+    const json* g = nullptr;
+    const json* pages = nullptr;
+    if (!ObjectField(j, "gift", g, error) || !ObjectField(j, "pages", pages, error)) return false;
+    auto& gift = out.gift;
+    if (!Secret(*g, "debugCode", "gift.debugCode", "IDLERPG_GIFT_DEBUG_CODE", 14, LowerCase,
+                "lower-case letters", gift.debugCode, error) ||
+        !Secret(*g, "promoCode", "gift.promoCode", "IDLERPG_GIFT_PROMO_CODE", 9, LowerOrDigit,
+                "lower-case letters and digits", gift.promoCode, error) ||
+        !Secret(*g, "prefix", "gift.prefix", "IDLERPG_GIFT_PREFIX", 3, LowerCase,
+                "lower-case letters", gift.prefix, error) ||
+        !GiftNumber(*g, "modulus", "IDLERPG_GIFT_MODULUS", gift.modulus, error) ||
+        !GiftNumber(*g, "multiplier", "IDLERPG_GIFT_MULTIPLIER", gift.multiplier, error) ||
+        !GiftNumber(*g, "addend", "IDLERPG_GIFT_ADDEND", gift.addend, error))
+        return false;
+    if (const std::string why = giftcode::Problem(gift); !why.empty()) {
+        error = "gift codes cannot work: " + why;
+        return false;
+    }
+    if (!WebPage(*pages, "guide", out.pages.guide, error) ||
+        !WebPage(*pages, "store", out.pages.store, error) ||
+        !WebPage(*pages, "site", out.pages.site, error))
+        return false;
+    if (!StringField(j, "qqGroup", out.qqGroup, error)) return false;
+    if (!out.qqGroup.empty() && (out.qqGroup.size() < 5 || out.qqGroup.size() > 12 ||
+                                 !std::all_of(out.qqGroup.begin(), out.qqGroup.end(),
+                                              [](unsigned char c) { return std::isdigit(c); }))) {
+        error = "field \"qqGroup\" must be 5 to 12 digits";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ApplyServicesUrl(const std::string& url, GameConfig& config, std::string& error) {
@@ -295,7 +371,8 @@ bool ReadConfigText(const std::string& text, const std::string& path, GameConfig
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;
     }
-    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error) || !ReadAds(j, out, error)) {
+    if (!ReadServices(j, out, error) || !ReadPlatform(j, out, error) || !ReadAds(j, out, error) ||
+        !ReadSettingsAndGifts(j, out, error)) {
         error = "config " + path + ": " + error;
         return false;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Settings read from the config file at start (app/Config.cpp validates them). Secrets live here
@@ -54,4 +55,26 @@ struct GameConfig {
             std::string viewer = "watch";  // headless: "watch" to the end or "skip"
         } standIn;
     } ads;
+
+    // Gift codes, secret: the debug-unlock code (14 lower-case letters), the promotional code
+    // (9 lower-case letters and digits), the prefix of the numeric codes (3 lower-case letters)
+    // and F(x) = x * multiplier + addend over a day index or the player number mod modulus.
+    // Empty codes and zero numbers: no such code.
+    struct GiftCodes {
+        std::string debugCode;
+        std::string promoCode;
+        std::string prefix;
+        std::int64_t modulus = 0;
+        std::int64_t multiplier = 0;
+        std::int64_t addend = 0;
+    } gift;
+
+    // Pages opened in the browser (http or https; empty: the button does nothing) and the
+    // number of the players' group.
+    struct Pages {
+        std::string guide;  // the beginner's guide on the platform's site
+        std::string store;  // the game's page in the platform's store
+        std::string site;   // the maker's site, which holds the agreement and the policy
+    } pages;
+    std::string qqGroup;
 };

@@ -31,4 +31,8 @@ void MemoryPrefs::DeleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
+void MemoryPrefs::DeleteAllExcept(std::string_view keep) {
+    std::erase_if(values_, [keep](const auto& kv) { return kv.first != keep; });
+}
+
 }  // namespace engine

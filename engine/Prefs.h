@@ -18,6 +18,9 @@ public:
     virtual bool HasKey(std::string_view key) = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
+    // Deletes every key but `keep` in one step: a crash leaves the store as it was or holding
+    // `keep` alone, never without it.
+    virtual void DeleteAllExcept(std::string_view keep) = 0;
     // Makes everything written so far durable.
     virtual void Save() = 0;
 };
@@ -32,6 +35,7 @@ public:
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override { values_.clear(); }
+    void DeleteAllExcept(std::string_view keep) override;
     void Save() override { ++saves_; }
 
     int saves() const { return saves_; }

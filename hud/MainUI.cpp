@@ -105,9 +105,8 @@ void MainUI::Update(float) {
         }
         expBar->fillAmount = static_cast<float>(model.exp) / static_cast<float>(upLevExp_);
     }
-    auto& prefs = engine().prefs();
-    // SettingView.qqOpen: more than four rewarded videos delivered.
-    Show(qqBtn, prefs.GetInt("adsNumber", 0) > 4 && prefs.GetInt("qq_open", 0) == 0);
+    // The settings' own rule, until the button has been pressed once.
+    Show(qqBtn, Ask(HudHooks::Instance().qqOpen) && engine().prefs().GetInt("qq_open", 0) == 0);
     Show(cheatBtn, GameManager::IsDebug());
 }
 

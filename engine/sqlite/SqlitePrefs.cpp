@@ -464,6 +464,16 @@ void SqlitePrefs::DeleteAll() {
     Fail("deleting every key");
 }
 
+void SqlitePrefs::DeleteAllExcept(std::string_view keep) {
+    // A value of a foreign type goes too: the file would lose it with the rest.
+    std::erase_if(cache_, [keep](const auto& kv) {
+        return kv.first != keep || std::holds_alternative<Other>(kv.second);
+    });
+    pending_.clear();
+    pendingDeleteAll_ = true;  // written with the kept key as one transaction
+    if (!RetryPending()) Fail("deleting every key but \"" + std::string(keep) + "\"");
+}
+
 void SqlitePrefs::Persist(const std::string& key) {
     if (!pendingDeleteAll_ && pending_.empty()) {
         if (WriteKey(key)) {
@@ -502,9 +512,9 @@ bool SqlitePrefs::WriteKey(const std::string& key) {
 
 bool SqlitePrefs::RetryPending() {
     if (pendingDeleteAll_) {
-        if (!Step(deleteAll_.get())) return false;
+        if (!RewriteFromCache()) return false;
         pendingDeleteAll_ = false;
-        for (const auto& [k, v] : cache_) pending_.insert(k);
+        pending_.clear();
     }
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (!WriteKey(*it)) return false;
@@ -562,6 +572,22 @@ bool SqlitePrefs::ReplaceAll(const std::map<std::string, Entry, std::less<>>& en
     }
     Save();
     return true;
+}
+
+// Deletes every key and writes what the cache holds, as one transaction: a crash leaves the
+// file as it was or as the cache is, never the deletion without the keys set since.
+bool SqlitePrefs::RewriteFromCache() {
+    auto exec = [this](const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        lastError_ = OneLine(sqlite3_errmsg(db_));
+        return false;
+    };
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = Step(deleteAll_.get());
+    for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) ok = WriteKey(it->first);
+    if (ok && exec("COMMIT")) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
 }
 
 int SqlitePrefs::OnCommit(void* self, sqlite3* db, const char* name, int frames) {

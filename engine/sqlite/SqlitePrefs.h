@@ -53,6 +53,7 @@ class SqlitePrefs final : public Prefs {
     bool HasKey(std::string_view key) override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
+    void DeleteAllExcept(std::string_view keep) override;
     void Save() override;
 
     // Every key whose value the game can read, with that value (foreign values left out).
@@ -101,6 +102,7 @@ class SqlitePrefs final : public Prefs {
     void Persist(const std::string& key);
     bool WriteKey(const std::string& key);
     bool RetryPending();
+    bool RewriteFromCache();
     bool Step(sqlite3_stmt* stmt);
     void Fail(std::string_view what);
     static int OnCommit(void* self, sqlite3* db, const char* name, int frames);

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+class Timer;
+
+// The debug panel's fast-forward: n cycles of the rewards a day of play would bring, in order.
+// A large n would hold the frame for hours, so the cycles run a slice per frame (a game-manager
+// timer) and the panel shows how far they are.
+class FastForward {
+  public:
+    static FastForward& Instance();
+
+    // Cycles per frame: a frame of them stays within a few milliseconds on the real store.
+    static constexpr std::int64_t kCyclesPerFrame = 200;
+
+    // Starts n cycles (n >= 1), dropping a run in progress.
+    void Start(std::int64_t n);
+    void Cancel();
+    // Runs up to `count` further cycles at once (the timer's slice).
+    void Run(std::int64_t count);
+    // One cycle: diamonds, coins, experience by the chapter, and the next chapter once the
+    // fight power reaches it.
+    static void Cycle();
+
+    bool running() const { return done_ < total_; }
+    std::int64_t done() const { return done_; }
+    std::int64_t total() const { return total_; }
+
+  private:
+    void StopTimer();
+
+    std::int64_t total_ = 0;
+    std::int64_t done_ = 0;
+    std::shared_ptr<Timer> timer_;
+};

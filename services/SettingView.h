@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+
+#include "core/BaseView.h"
+
+// The settings: the player's number and the players' group to copy, the sound and shadow
+// switches, and the ways to the data reset, the gift codes and the guide page.
+class SettingView : public BaseView {
+  public:
+    // The players' group is offered once more than four rewarded videos have paid out on this
+    // device. The HUD's group button reads the same rule.
+    static bool qqOpen();
+    static std::string qqString();
+
+    void idBtnHandler();
+    void qqBtnHandler();
+    void soundBtnHandler();
+    void shadowBtnHandler();
+    void resetGameHandler();
+    void giftBtnHandler();
+    void DescBtnHandler();
+
+    engine::Node* idBtn = nullptr;
+    engine::Node* giftBtn = nullptr;
+    engine::Node* qqBtn = nullptr;
+    engine::Text* idBtnTxt = nullptr;
+    engine::Text* qqBtnTxt = nullptr;
+    engine::Text* soundBtnTxt = nullptr;
+    engine::Text* shadowBtnTxt = nullptr;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update(float deltaTime) override;
+};
