@@ -40,6 +40,7 @@ void GiftView::okBtnHandler() {
     // Switched on quietly, for this run only.
     if (!scheme.debugCode.empty() && code == scheme.debugCode) {
         GameManager::IsDebug() = true;
+        if (input) input->SetText("");  // a secret stays off the screen
         return;
     }
     auto& prefs = engine().prefs();

@@ -122,6 +122,11 @@ class Hud : public ::testing::Test {
         hud = t.game().manager().OpenView<MainUI>("MainUI");
     }
     std::string Text(const char* w) { return t.TextOf("MainUI", w); }
+    // The button asked for the panel: it is open, or its layout was looked for (not built yet).
+    bool Opened(const std::string& panel) {
+        return t.game().manager().FindView(panel) ||
+               t.engine().log().Contains("Panel/" + panel);
+    }
     TestGame t;
     MainUI* hud = nullptr;
     std::vector<bool> checks;
@@ -238,7 +243,7 @@ TEST_F(Hud, GroupButtonOnceEnoughVideosAndNeverAfterItWasPressed) {
     ASSERT_TRUE(t.IsShown("MainUI", "qqBtn"));
     EXPECT_TRUE(t.Click("MainUI", "qqBtn"));
     EXPECT_EQ(t.prefs().GetInt("qq_open"), 1);
-    EXPECT_TRUE(t.engine().log().Contains("Panel/SettingView"));
+    EXPECT_TRUE(Opened("SettingView"));
     t.prefs().SetInt("adsNumber", 9);
     t.Step();
     EXPECT_FALSE(t.IsShown("MainUI", "qqBtn"));
