@@ -264,7 +264,8 @@ bool WebPage(const json& j, const char* key, std::string& out, std::string& erro
     if (!StringField(j, key, out, error, "pages.")) return false;
     const std::string_view u = out;
     const std::size_t scheme = u.starts_with("https://") ? 8 : u.starts_with("http://") ? 7 : 0;
-    const bool plain = std::all_of(u.begin(), u.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+    const bool plain =
+        std::all_of(u.begin(), u.end(), [](unsigned char c) { return c > 0x20 && c < 0x7f; });
     if (u.empty() || (scheme && u.size() > scheme && u[scheme] != '/' && plain)) return true;
     error = std::string("field \"pages.") + key + "\" must be an http or https address";
     return false;

@@ -7,6 +7,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "tests/services/SettingsHarness.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ TEST(SettingsRender, PanelsAreDrawnOverTheBattle) {
         {"PrivacyView", {"title", "content", "userBtn", "okBtn", "noBtn"}},
         {"CheatView", {"title", "input6", "btn0", "btn6", "progressTxt"}},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-    std::filesystem::create_directories(dir);
+    const std::filesystem::path dir = ShotDir();
     std::string error;
     auto painter = engine::sdl::Painter::Create({}, error);
     ASSERT_TRUE(painter) << error;
