@@ -11,8 +11,10 @@ class FastForward {
   public:
     static FastForward& Instance();
 
-    // Cycles per frame: a frame of them stays within a few milliseconds on the real store.
-    static constexpr std::int64_t kCyclesPerFrame = 200;
+    // Cycles per frame: a slice of them takes about 3 ms on the real store (up to 30 ms for the
+    // first one after the reset, whose cycles level the hero up hundreds of times), so the
+    // window keeps its frame rate (idlerpg-bench --benchmark_filter=FastForward).
+    static constexpr std::int64_t kCyclesPerFrame = 50;
 
     // Starts n cycles (n >= 1), dropping a run in progress.
     void Start(std::int64_t n);
