@@ -392,6 +392,12 @@ Press CoverAnswer(BaseView& view) {
 
 }  // namespace
 
+std::vector<std::string> Autoplay::PanelNames() {
+    std::vector<std::string> names;
+    for (const PanelPlan& plan : kPlans) names.emplace_back(plan.panel);
+    return names;
+}
+
 bool Autoplay::Tap(Game& game, engine::Node& node) {
     auto& engine = game.engine();
     const engine::Rect r = node.ScreenRect();

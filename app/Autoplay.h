@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class Game;
 namespace engine {
@@ -35,6 +36,8 @@ class Autoplay {
     void Step(Game& game);
 
     const AutoplayCounts& counts() const { return counts_; }
+    // The panels a pass visits, in order (those not registered are passed over).
+    static std::vector<std::string> PanelNames();
     bool inPass() const { return plan_ >= 0; }
 
     // What one visit to a panel has done so far.

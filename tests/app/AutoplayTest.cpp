@@ -8,6 +8,7 @@
 #include "app/Autoplay.h"
 #include "app/AutoplayPolicy.h"
 #include "core/GameManager.h"
+#include "core/PanelOpeners.h"
 #include "engine/sqlite/SqlitePrefs.h"
 #include "growth/PetView.h"
 #include "model/GameModel.h"
@@ -203,8 +204,14 @@ TEST(AutoplayRun, ADayFromAFreshSaveUsesEveryPanelAndItsReportAgreesWithTheSave)
     EXPECT_EQ(report["serviceTime"], 1766448000);
     EXPECT_EQ(report["samples"].size(), 25u);  // the start and each hour
     const auto& totals = report["totals"];
-    for (const char* panel : {"EquipView", "BagView", "BuffView"})
+    TestGame registry;  // which of the panels this build has
+    int used = 0;
+    for (const std::string& panel : Autoplay::PanelNames()) {
+        if (!registry.game().Get<PanelOpeners>().Has(panel)) continue;
         EXPECT_GT(totals["presses"].value(panel, 0), 0) << panel;
+        ++used;
+    }
+    EXPECT_GE(used, 6);
     EXPECT_EQ(totals["panelsLeftOpen"], 0);
     EXPECT_EQ(totals["missedTaps"], 0);
     EXPECT_GT(totals["videos"], 0);
