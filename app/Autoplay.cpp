@@ -45,7 +45,8 @@ enum class Kind {
     Enter,
     Claim,
     Result,
-    ResultVideo
+    ResultVideo,
+    Redeem
 };
 
 struct Press {
@@ -304,6 +305,29 @@ bool TargetDue(Game&) {
     return ChallengeNow();
 }
 
+// Settings and the gift code -----------------------------------------------------------------
+
+const std::string& PromoCode() {
+    return Game::Current().config().gift.promoCode;
+}
+
+// The promotional code, once: the gift panel from settings, the code typed, redeemed, closed.
+Press SettingNext(Game&, BaseView& view, Visit& visit) {
+    if (PromoCode().empty() || visit.counts->giftCodes > 0) return {};
+    if (view.viewName() == "SettingView") return Plain(Widget(view, "giftBtn"));
+    if (view.viewName() != "GiftView") return {};
+    if (!visit.typed) {
+        visit.typed = true;
+        engine::Node* field = Widget(view, "input");
+        return field ? Press{field, Kind::Type, PromoCode()} : Press{};
+    }
+    return Plain(Widget(view, "okBtn"), Kind::Redeem);
+}
+
+bool SettingDue(Game&) {
+    return false;  // the six-hourly look brings the code's one visit
+}
+
 bool BagDue(Game& game) {
     return HudPoint(game, "iconRedPoint2");
 }
@@ -315,13 +339,14 @@ bool BuffDue(Game&) {
 constexpr double kLook = autoplay::kLookEverySeconds;
 
 // In the order of a pass.
-const std::array<PanelPlan, 8> kPlans{{
+const std::array<PanelPlan, 9> kPlans{{
     {"RoleView", nullptr, "btn1", RoleDue, RoleNext, kLook, {}},
     {"PetView", "PetEggView", "btn6", PetDue, PetNext, kLook, {}},
     {"EquipView", nullptr, "btn3", EquipDue, EquipNext, kLook, {}},
     {"BagView", nullptr, "btn2", BagDue, BagNext, kLook, {}},
     {"BuffView", nullptr, "buffBtn", BuffDue, BuffNext, kLook, {}},
     {"LotteryView", nullptr, "lotteryBtn", LotteryDue, LotteryNext, kLook, {}},
+    {"SettingView", nullptr, "settingBtn", SettingDue, SettingNext, kLook, {"GiftView", nullptr}},
     // Last: entering a dungeon or the challenge closes the panel and changes the scene.
     {"TargetView", nullptr, "btn5", TargetDue, TargetNext, autoplay::kTargetLookSeconds, {}},
     {"ActivityView", nullptr, "btn4", ActivityDue, ActivityNext, kLook, {}},
@@ -453,6 +478,9 @@ void Autoplay::Count(Game& game, const std::string& panel, int kind) {
         case Kind::Claim:
             ++counts_.claims;
             break;
+        case Kind::Redeem:
+            ++counts_.giftCodes;
+            break;
         case Kind::Plain:
         case Kind::Type:
             break;
@@ -489,6 +517,7 @@ void Autoplay::NextVisit() {
     tries_ = 0;
     coverTries_ = 0;
     visit_ = {};
+    visit_.counts = &counts_;
 }
 
 void Autoplay::EndPass(Game& game) {

@@ -21,6 +21,7 @@ struct AutoplayCounts {
     std::int64_t dungeonRuns = 0;  // result screens answered
     std::int64_t entries = 0;      // dungeons and chapter challenges entered
     std::int64_t claims = 0;       // target rungs claimed
+    std::int64_t giftCodes = 0;    // the promotional code, redeemed once
     std::int64_t draws = 0;
     std::int64_t rolls = 0;           // dice
     std::int64_t missedTaps = 0;      // a tap that would have landed on another widget: not made
@@ -46,6 +47,8 @@ class Autoplay {
         int washes = 0;
         int draws = 0;
         bool bought = false;
+        bool typed = false;
+        const AutoplayCounts* counts = nullptr;  // what the player did before
     };
 
   private:

@@ -25,6 +25,7 @@
 //   dungeon has none left; a result screen is claimed with the video double when offered.
 // - Targets: claims every rung met (looked at every kTargetLookSeconds) and enters the chapter
 //   challenge once fight power reaches the recommended power of the next chapter.
+// - Settings: redeems the config's promotional code once, typed into the gift panel.
 // - Videos are always watched to the end.
 // Every press is a tap at a widget's centre through the engine's pointer, as a player's.
 namespace autoplay {

@@ -123,6 +123,7 @@ std::string Report::Json(const Header& h, const ReportSample& end,
         Field(out, "videos", counts->videos);
         Field(out, "entries", counts->entries);
         Field(out, "claims", counts->claims);
+        Field(out, "giftCodes", counts->giftCodes);
         Field(out, "missedTaps", counts->missedTaps);
         Field(out, "panelsLeftOpen", counts->panelsLeftOpen);
         out += "}";
