@@ -175,11 +175,17 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
-// A config like the development one, with the test key.
+// The development config's gift codes (the promotional one is redeemed), with the test key.
+nlohmann::json DevGift() {
+    return ReadJson(std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json")["gift"];
+}
+
 std::string Config(const std::string& dir) {
     const std::string path = dir + "/config.json";
-    std::ofstream(path) << "{\"assetsDir\": \"" << IDLERPG_SOURCE_DIR << "/assets\", "
-                        << "\"timeSignKey\": \"" << kTestSignKey << "\"}";
+    const nlohmann::json config{{"assetsDir", std::string(IDLERPG_SOURCE_DIR) + "/assets"},
+                                {"timeSignKey", kTestSignKey},
+                                {"gift", DevGift()}};
+    std::ofstream(path) << config.dump();
     return path;
 }
 
@@ -215,6 +221,7 @@ TEST(AutoplayRun, ADayFromAFreshSaveUsesEveryPanelAndItsReportAgreesWithTheSave)
     EXPECT_EQ(totals["panelsLeftOpen"], 0);
     EXPECT_EQ(totals["missedTaps"], 0);
     EXPECT_GT(totals["videos"], 0);
+    EXPECT_EQ(totals["giftCodes"], 1);
 
     auto opened = engine::SqlitePrefs::Open(dir + "/day");
     ASSERT_TRUE(opened.prefs) << opened.error;
@@ -222,6 +229,8 @@ TEST(AutoplayRun, ADayFromAFreshSaveUsesEveryPanelAndItsReportAgreesWithTheSave)
     EXPECT_EQ(totals["chapter"], opened.prefs->GetInt("layer", 1));
     EXPECT_EQ(totals["coins"], opened.prefs->GetInt("coin"));
     EXPECT_EQ(totals["diamonds"], opened.prefs->GetInt("money"));
+    EXPECT_EQ(opened.prefs->GetInt("gift_" + DevGift()["promoCode"].get<std::string>()), 1);
+    EXPECT_EQ(r.out.find(DevGift()["promoCode"].get<std::string>()), std::string::npos);
     EXPECT_GT(totals["level"], report["samples"][1]["level"]);
 }
 
