@@ -77,7 +77,8 @@ float FightModel::GetProFight(const std::vector<ProVo>& list) const {
 
 float FightModel::GetLayerFight(int next) const {
     // In 32 bits as the game does; chapters past 42948 wrap round instead of failing.
-    const auto chapter = static_cast<std::uint32_t>(GameModel::Instance().layer + next);
+    const auto chapter =
+        static_cast<std::uint32_t>(GameModel::Instance().layer) + static_cast<std::uint32_t>(next);
     return static_cast<float>(static_cast<std::int32_t>(chapter * 50000u));
 }
 

@@ -31,6 +31,14 @@ void CalculateFight() {
 
 // Totals are taken in 64 bits and brought back into the stored 32-bit range, so that a large
 // gain stops at the maximum instead of wrapping round.
+// A float payment as a 32-bit count, held at the limit (a cast of a larger float is undefined).
+std::int32_t FloorClamp32(float v) {
+    const float f = std::floor(v);
+    if (!(f > static_cast<float>(kIntMin))) return static_cast<std::int32_t>(kIntMin);
+    if (f >= static_cast<float>(kIntMax)) return static_cast<std::int32_t>(kIntMax);
+    return static_cast<std::int32_t>(f);
+}
+
 std::int32_t Clamp32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp(v, kIntMin, kIntMax));
 }
@@ -134,11 +142,11 @@ int GameModel::petUpLevExp() const {
 }
 
 int GameModel::activityCoin() const {
-    return static_cast<int>(std::floor(getConinLayer() * 7500.0f));
+    return FloorClamp32(getConinLayer() * 7500.0f);
 }
 
 int GameModel::offlineCoin() const {
-    return static_cast<int>(std::floor(getConinLayer() * 10000.0f));
+    return FloorClamp32(getConinLayer() * 10000.0f);
 }
 
 void GameModel::Add_Lev(int value) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/FightModel.h"
 #include "core/GameStatics.h"
 #include "model/GameModel.h"
 #include "tests/support/TestGame.h"
@@ -296,6 +297,14 @@ TEST_F(GameModelTest, RewardRatesScaleWithChapter) {
     EXPECT_EQ(m().activityGoodNum(), 3);
     EXPECT_EQ(m().offlineExp(), 300000);
     EXPECT_EQ(m().offlineCoin(), 30000);
+}
+
+TEST_F(GameModelTest, PaymentsAtTheLargestChapterHoldAtTheLimit) {
+    m().Set_Layer(kMax);  // the debug panel can set it
+    EXPECT_EQ(m().activityCoin(), kMax);
+    EXPECT_EQ(m().offlineCoin(), kMax);
+    // The chapter's fight value wraps in 32 bits as it always did, without an undefined sum.
+    EXPECT_EQ(FightModel::Instance().GetLayerFight(1), 0.0f);
 }
 
 TEST_F(GameModelTest, TitlesAndPetFollow) {
