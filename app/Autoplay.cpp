@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -146,9 +147,8 @@ Press BagNext(Game&, BaseView& view, Visit&) {
 
 // Buff -------------------------------------------------------------------------------------
 
-Press BuffNext(Game&, BaseView& view, Visit& visit) {
-    if (visit.bought || !autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime())) return {};
-    visit.bought = true;
+Press BuffNext(Game&, BaseView& view, Visit&) {
+    if (!autoplay::ShouldBuyBuff(GameModel::Instance().GetBuffTime())) return {};
     return Plain(Widget(view, "openBtn"), Kind::Video);
 }
 
@@ -576,6 +576,15 @@ void Autoplay::StepVisit(Game& game) {
             Press p = visit_.presses < autoplay::kMaxPressesPerVisit ? plan.next(game, on, visit_)
                                                                      : Press{};
             if (!p.node && &on != view) p = {CloseButton(on), Kind::Plain, {}};
+            // A video that did not pay (no network, no fill) is not asked for again this visit.
+            const bool video = p.kind == Kind::Video || p.kind == Kind::ResultVideo;
+            if (p.node && video) {
+                auto& asked = visit_.videosAsked;
+                if (std::find(asked.begin(), asked.end(), p.node) != asked.end())
+                    p = {};
+                else
+                    asked.push_back(p.node);
+            }
             if (!p.node) {
                 stage_ = Stage::Close;
                 return;

@@ -46,9 +46,9 @@ class Autoplay {
         int presses = 0;
         int washes = 0;
         int draws = 0;
-        bool bought = false;
         bool typed = false;
-        const AutoplayCounts* counts = nullptr;  // what the player did before
+        const AutoplayCounts* counts = nullptr;        // what the player did before
+        std::vector<const engine::Node*> videosAsked;  // the video buttons pressed
     };
 
   private:

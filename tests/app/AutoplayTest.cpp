@@ -147,6 +147,16 @@ TEST(Autoplay, DrawsAboveTheReserveAndRollsTheFreeDice) {
     EXPECT_EQ(f.player.counts().panelsLeftOpen, 0);
 }
 
+// A video that never pays (none plays in a test game) is asked for once a visit, not again and
+// again: the buff's button once in the first pass, once more in the next.
+TEST(Autoplay, AsksForAnUnpaidVideoOnceAVisit) {
+    Fixture f;
+    ASSERT_TRUE(f.OnePass());
+    EXPECT_EQ(f.player.counts().presses.at("BuffView"), 3);  // open, the video, close
+    ASSERT_TRUE(f.OnePass());
+    EXPECT_EQ(f.player.counts().presses.at("BuffView"), 6);
+}
+
 // Between passes the battle runs alone: nothing is pressed until the next pass is due.
 TEST(Autoplay, PausesBetweenPassesLikeAPlayer) {
     Fixture f;
