@@ -2,6 +2,7 @@
 
 #include "activities/GiftView.h"
 #include "activities/RegisterBuff.h"
+#include "activities/RegisterDungeons.h"
 #include "activities/RegisterLottery.h"
 #include "battle/PlayerTitle.h"
 #include "battle/Register.h"
@@ -48,6 +49,7 @@ void ComposeGame(Game& game) {
     RegisterBuff(game);
     RegisterLottery(game);
     RegisterGiftView(game);
+    RegisterDungeons(game);
     RegisterHudPanels(game);
     RegisterHud(game);
     RegisterStartup(game);

@@ -107,6 +107,7 @@ void GameManager::StepWave() {
     }
     if (id == SceneType::Chall) {
         const int layer = seams.nextLayer ? seams.nextLayer() : 0;
+        if (seams.challengeWon) seams.challengeWon();
         ShowAlert(Format("恭喜您挑战成功，已进入第<color=#00FF00>{0}章</color>", layer));
         EnterScene(SceneType::HangUp);
         return;

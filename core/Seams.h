@@ -42,6 +42,8 @@ struct Seams {
     std::function<void(SceneType)> openResult;
     // GameModel.Set_Layer(layer + 1); returns the new chapter (model/).
     std::function<int()> nextLayer;
+    // TargetItem.ChallBossComplete once the chapter challenge is won (activities/).
+    std::function<void()> challengeWon;
     // GameModel.Set_LastLoginTime(GameModel.GetDateTimeStamp()) (model/).
     std::function<void()> saveLastLogin;
     // FightModel.hp = FightModel.hpMax (battle/).

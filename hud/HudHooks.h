@@ -6,7 +6,6 @@
 struct HudHooks {
     static HudHooks& Instance();
 
-    std::function<bool()> activityRedPoint;
     // SettingView.qqOpen (services/): the players' group is offered. Empty: never.
     std::function<bool()> qqOpen;
 };

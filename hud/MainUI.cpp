@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "activities/ActivityItem.h"
 #include "activities/BuffView.h"
 #include "activities/DicePanel.h"
 #include "battle/GrowthHooks.h"
@@ -119,10 +120,9 @@ void MainUI::Refresh() {
     Set_coin(model.coin);
     Show(descBtn, false);
     Show(moreBtn, false);
-    auto& s = HudHooks::Instance();
     Show(iconRedPoint2, model.GetAllCompRedPoint());
     Show(iconRedPoint3, model.GetAllEquipRedPoint());
-    Show(iconRedPoint4, Ask(s.activityRedPoint));
+    Show(iconRedPoint4, ActivityItem::GetAllRedPoint());
     Show(iconRedPoint6, PetView::GetRedPoint());
     Show(lotteryPoint, DicePanel::GetRedPoint());
     if (auto& check = GrowthHooks::Instance().checkTitles) check(false);

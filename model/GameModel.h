@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SceneType.h"
 #include "model/GoodsInfo.h"
 
 // A local calendar date-time of the trusted clock.
@@ -79,6 +80,12 @@ class GameModel {
     bool GetGoodNeedComp(const GoodsInfo& info) const;
     bool GetCompRedPoint(const GoodsInfo& info) const;
     bool GetAllCompRedPoint() const;
+
+    // Activity dungeons (activities/, model/GameModelActivity.cpp): activity 1..5 enter the
+    // scenes Exp..Boss, 6 the pet dungeon; everything else, the diamond claim 0 included, is the
+    // hang-up scene, and back.
+    SceneType GetSceneIdByActId(int actId) const;
+    int GetActIdBySceneId(SceneType sceneId) const;
 
     static constexpr int activityMoney = 500;
     static constexpr int lotteryMoney = 100;

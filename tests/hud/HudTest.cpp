@@ -8,7 +8,6 @@
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
 #include "hud/BottomUI.h"
-#include "hud/HudHooks.h"
 #include "hud/MainUI.h"
 #include "model/GameModel.h"
 #include "tests/support/TestGame.h"
@@ -212,13 +211,10 @@ TEST_F(Hud, RedPointsFollowTheirQueries) {
     auto& model = GameModel::Instance();
     for (auto& piece : model.equipList) piece->Set_strength(1);
     model.Add_goods(2001, 2);
-    auto& s = HudHooks::Instance();
-    bool act = true;
-    s.activityRedPoint = [&] { return act; };
     t.Step();
     EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint2"));
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint3"));
-    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint4"));
+    EXPECT_TRUE(t.IsShown("MainUI", "iconRedPoint4")) << "a new player's dungeons are open";
     EXPECT_FALSE(t.IsShown("MainUI", "iconRedPoint6"));
     EXPECT_FALSE(t.IsShown("MainUI", "lotteryPoint")) << "the dice wait for level 50";
     // Changed behind the record's back, so nothing asks for a redraw.
