@@ -47,9 +47,11 @@ void ResultView::Awake() {
     coin = BindNode("coin");
     expTxt = Bind<engine::Text>("expTxt");
     coinTxt = Bind<engine::Text>("coinTxt");
-    if (engine::Node* list = BindNode("goods"))
+    if (engine::Node* list = BindNode("goods")) {
+        goodsCentre_ = list->localPosition.x + list->size.x / 2;
         for (const auto& slot : list->children())
             if (GoodsItem* cell = GoodsItem::Create(*slot)) goods.push_back(cell);
+    }
     Handler("btn1Handler", [this] { btn1Handler(); });
     Handler("btn2Handler", [this] { btn2Handler(); });
 }
@@ -129,6 +131,7 @@ void ResultView::SetData(SceneType sceneId, int times) {
         Show(&goods[i]->node(), shown);
         if (shown) goods[i]->SetData(result_goods[i]);
     }
+    CentreGoods();
 
     StopTimer();
     if (used >= allowed) {
@@ -151,6 +154,17 @@ void ResultView::SetData(SceneType sceneId, int times) {
     });
     timer = GameManager::Instance().AddTimer(tick, 1.0f, -1);
     tick();
+}
+
+// The cells shown sit in the middle of the row, as their slots are spaced.
+void ResultView::CentreGoods() {
+    const std::size_t n = std::min(goods.size(), result_goods.size());
+    if (n == 0) return;
+    engine::Node* list = goods.front()->node().parent()->parent();
+    const float left = goods.front()->node().parent()->localPosition.x;
+    const engine::Node* last = goods[n - 1]->node().parent();
+    const float width = last->localPosition.x + last->size.x - left;
+    list->localPosition.x = goodsCentre_ - width / 2 - left;
 }
 
 void ResultView::UpdateBtn(int time) {

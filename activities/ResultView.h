@@ -41,7 +41,7 @@ class ResultView : public BaseView {
     bool sweep = false;
 
     // btn1's two places: centred alone, or beside the advertisement button.
-    static constexpr float kBtnCentreX = 205;
+    static constexpr float kBtnCentreX = 190;
     static constexpr float kBtnSideX = 340;
 
   protected:
@@ -49,7 +49,9 @@ class ResultView : public BaseView {
     void OnDestroy() override;
 
   private:
+    float goodsCentre_ = 0;  // where the shown cells are centred, as laid out
     void UpdateBtn(int time);
+    void CentreGoods();
     void getAward();
     void StopTimer();
     void AddGoods(int id, int count);
