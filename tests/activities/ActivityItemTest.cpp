@@ -8,7 +8,9 @@
 
 namespace {
 
-class Activity : public DungeonTest {
+using dungeon_test::DungeonTest;
+
+class ActivityRows : public DungeonTest {
   protected:
     void Open() { ASSERT_TRUE(gm().OpenView("ActivityView")); }
     static std::string Row(int id, const char* widget) {
@@ -34,7 +36,7 @@ class Activity : public DungeonTest {
     }
 };
 
-TEST_F(Activity, MappingsBetweenActivitiesAndScenes) {
+TEST_F(ActivityRows, MappingsBetweenActivitiesAndScenes) {
     const std::pair<int, SceneType> byAct[] = {
         {-1, SceneType::HangUp}, {0, SceneType::HangUp},   {1, SceneType::Exp},
         {2, SceneType::Coin},    {3, SceneType::Strength}, {4, SceneType::Step},
@@ -48,7 +50,7 @@ TEST_F(Activity, MappingsBetweenActivitiesAndScenes) {
         EXPECT_EQ(model().GetActIdBySceneId(sceneId), act) << static_cast<int>(sceneId);
 }
 
-TEST_F(Activity, DiamondRowByLevelAndPastClaims) {
+TEST_F(ActivityRows, DiamondRowByLevelAndPastClaims) {
     struct Case {
         int lev, moneyTimes, daysLater;
         bool shown;
@@ -71,7 +73,7 @@ TEST_F(Activity, DiamondRowByLevelAndPastClaims) {
     }
 }
 
-TEST_F(Activity, DiamondClaimBehindAnAdThenTheCooldownCountsToTheNextClaim) {
+TEST_F(ActivityRows, DiamondClaimBehindAnAdThenTheCooldownCountsToTheNextClaim) {
     SetLev(5);
     Open();
     EXPECT_EQ(MoneyTxt(), "领取");
@@ -99,7 +101,7 @@ TEST_F(Activity, DiamondClaimBehindAnAdThenTheCooldownCountsToTheNextClaim) {
     EXPECT_TRUE(RowShown(0, "redPoint"));
 }
 
-TEST_F(Activity, AdWatchedAfterThePanelClosedStillPays) {
+TEST_F(ActivityRows, AdWatchedAfterThePanelClosedStillPays) {
     SetLev(5);
     Open();
     ASSERT_TRUE(Click("ActivityView", Row(0, "moneyBtn")));
@@ -111,7 +113,7 @@ TEST_F(Activity, AdWatchedAfterThePanelClosedStillPays) {
     EXPECT_EQ(model().GetActivityUseTimes(0), 1);
 }
 
-TEST_F(Activity, AttemptsOfADungeonGoBuyMoreThenDone) {
+TEST_F(ActivityRows, AttemptsOfADungeonGoBuyMoreThenDone) {
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         Open();
@@ -140,7 +142,7 @@ TEST_F(Activity, AttemptsOfADungeonGoBuyMoreThenDone) {
         EXPECT_FALSE(RowShown(id, "completeBtn")) << "no state offers the sweep";
 }
 
-TEST_F(Activity, RowsBelowTheirLevelSayWhenTheyOpen) {
+TEST_F(ActivityRows, RowsBelowTheirLevelSayWhenTheyOpen) {
     SetLev(9);
     Open();
     EXPECT_TRUE(RowShown(3, "goBtn"));
@@ -152,7 +154,7 @@ TEST_F(Activity, RowsBelowTheirLevelSayWhenTheyOpen) {
     EXPECT_TRUE(RowShown(3, "redPoint"));
 }
 
-TEST_F(Activity, HudPointCountsUsesUpToFiveAndLeavesOutThePetDungeon) {
+TEST_F(ActivityRows, HudPointCountsUsesUpToFiveAndLeavesOutThePetDungeon) {
     gm().OpenView("MainUI");
     SetLev(60);
     SetUses(0, 6);
@@ -169,7 +171,7 @@ TEST_F(Activity, HudPointCountsUsesUpToFiveAndLeavesOutThePetDungeon) {
     }
 }
 
-TEST_F(Activity, FiveDiamondClaimsPutOutTheHudPointWhileTheRowFollowsTheCooldown) {
+TEST_F(ActivityRows, FiveDiamondClaimsPutOutTheHudPointWhileTheRowFollowsTheCooldown) {
     gm().OpenView("MainUI");
     SetLev(5);
     ExhaustDungeons();
@@ -190,7 +192,7 @@ TEST_F(Activity, FiveDiamondClaimsPutOutTheHudPointWhileTheRowFollowsTheCooldown
     EXPECT_TRUE(RowShown(0, "moneyBtn")) << "five more claims remain today";
 }
 
-TEST_F(Activity, EnteringFromInsideADungeonAsksThenSpendsANewAttempt) {
+TEST_F(ActivityRows, EnteringFromInsideADungeonAsksThenSpendsANewAttempt) {
     SetUses(2, 1);
     gm().EnterScene(SceneType::Coin);
     Open();
@@ -206,7 +208,7 @@ TEST_F(Activity, EnteringFromInsideADungeonAsksThenSpendsANewAttempt) {
     EXPECT_EQ(gm().FindView("ActivityView"), nullptr);
 }
 
-TEST_F(Activity, SweepPaysEveryAttemptLeftAtOnceOnlyFromTheHangUpScene) {
+TEST_F(ActivityRows, SweepPaysEveryAttemptLeftAtOnceOnlyFromTheHangUpScene) {
     model().Set_Layer(4);
     SetUses(2, 2);
     gm().EnterScene(SceneType::Exp);

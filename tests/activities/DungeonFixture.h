@@ -14,6 +14,8 @@
 #include "model/GameModel.h"
 #include "tests/support/TestGame.h"
 
+namespace dungeon_test {
+
 // A booted game past the start screen, in the hang-up scene with no hero (nothing is earned by
 // fighting), on the trusted clock. Notices are recorded; rewarded videos wait until the test
 // watches them to the end.
@@ -86,3 +88,5 @@ class DungeonTest : public ::testing::Test {
     std::vector<Callback> ads;
     int successes = 0;
 };
+
+}  // namespace dungeon_test

@@ -2,7 +2,6 @@
 // game in play.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "activities/ResultView.h"
@@ -10,6 +9,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "model/GameModel.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -34,10 +34,8 @@ class DungeonRender : public ::testing::Test {
     SDL_Surface* Draw(const std::string& file) {
         t.Step();
         painter->Draw(t.engine());
-        const auto dir = std::filesystem::temp_directory_path() / "idlerpg-render";
-        std::filesystem::create_directories(dir);
         std::string error;
-        EXPECT_TRUE(painter->SavePng((dir / file).string(), error)) << error;
+        EXPECT_TRUE(painter->SavePng(ShotDir() + "/" + file, error)) << error;
         return painter->surface();
     }
     // Each widget's region holds a picture or text: many colours and something bright.

@@ -9,7 +9,9 @@
 
 namespace {
 
-class Result : public DungeonTest {
+using dungeon_test::DungeonTest;
+
+class DungeonResult : public DungeonTest {
   protected:
     // The screen as the manager opens it at the end of a wave; `used` attempts already counted.
     ResultView& Open(SceneType sceneId, int used, int times = 1) {
@@ -25,7 +27,7 @@ class Result : public DungeonTest {
     int Goods(int id) { return model().Get_goodsNum(id); }
 };
 
-TEST_F(Result, CoinDungeonAtChapterFourPaysOnceDoubledByBuffOrVideo) {
+TEST_F(DungeonResult, CoinDungeonAtChapterFourPaysOnceDoubledByBuffOrVideo) {
     struct Case {
         bool buff, video;
         int paid;
@@ -62,7 +64,7 @@ TEST_F(Result, CoinDungeonAtChapterFourPaysOnceDoubledByBuffOrVideo) {
     }
 }
 
-TEST_F(Result, ExperienceDungeonShowsWhatTheKillsPaidAndPaysNothingMore) {
+TEST_F(DungeonResult, ExperienceDungeonShowsWhatTheKillsPaidAndPaysNothingMore) {
     model().Set_Layer(2);
     model().OpenBuff();
     const int lev = model().lev, exp = model().exp;
@@ -80,7 +82,7 @@ TEST_F(Result, ExperienceDungeonShowsWhatTheKillsPaidAndPaysNothingMore) {
     EXPECT_TRUE(model().goodsList.empty());
 }
 
-TEST_F(Result, MaterialsByChapterWithTheSecondItemFromChapterThirty) {
+TEST_F(DungeonResult, MaterialsByChapterWithTheSecondItemFromChapterThirty) {
     struct Case {
         SceneType sceneId;
         int layer, first;
@@ -125,7 +127,7 @@ TEST_F(Result, MaterialsByChapterWithTheSecondItemFromChapterThirty) {
     }
 }
 
-TEST_F(Result, CountdownAndToggleLabelWhileAttemptsRemain) {
+TEST_F(DungeonResult, CountdownAndToggleLabelWhileAttemptsRemain) {
     struct Case {
         int used;
         const char* toggle;  // empty: no toggle, no countdown
@@ -151,7 +153,7 @@ TEST_F(Result, CountdownAndToggleLabelWhileAttemptsRemain) {
     }
 }
 
-TEST_F(Result, CountdownClaimsAtFifteenSecondsIntoTheNextAttemptOrHome) {
+TEST_F(DungeonResult, CountdownClaimsAtFifteenSecondsIntoTheNextAttemptOrHome) {
     struct Case {
         bool toggleOn;
         SceneType then;
@@ -177,7 +179,7 @@ TEST_F(Result, CountdownClaimsAtFifteenSecondsIntoTheNextAttemptOrHome) {
     }
 }
 
-TEST_F(Result, PetSweepOfThreeAtChapterTen) {
+TEST_F(DungeonResult, PetSweepOfThreeAtChapterTen) {
     model().Set_Layer(10);
     for (bool buff : {false, true}) {
         SCOPED_TRACE(buff);
@@ -191,7 +193,7 @@ TEST_F(Result, PetSweepOfThreeAtChapterTen) {
     }
 }
 
-TEST_F(Result, ASecondClaimPaysNothing) {
+TEST_F(DungeonResult, ASecondClaimPaysNothing) {
     ResultView& v = Open(SceneType::Coin, 1);
     v.btn1Handler();
     v.btn1Handler();
@@ -202,7 +204,7 @@ TEST_F(Result, ASecondClaimPaysNothing) {
     EXPECT_EQ(model().GetActivityUseTimes(2), 2) << "one next attempt, not two";
 }
 
-TEST_F(Result, AVideoLeftUnwatchedChangesNothingAndOneFinishedLateStillPaysTheDouble) {
+TEST_F(DungeonResult, AVideoLeftUnwatchedChangesNothingAndOneFinishedLateStillPaysTheDouble) {
     Open(SceneType::Coin, 1);
     ASSERT_TRUE(Click("ResultView", "frame/btn2"));
     t.StepSeconds(15, 0.5f);
@@ -214,7 +216,7 @@ TEST_F(Result, AVideoLeftUnwatchedChangesNothingAndOneFinishedLateStillPaysTheDo
     EXPECT_EQ(model().GetBuffTime(), 10800);
 }
 
-TEST_F(Result, SweptExperienceIsPaidAtTheClaim) {
+TEST_F(DungeonResult, SweptExperienceIsPaidAtTheClaim) {
     model().Set_Layer(1);
     ResultView& v = Open(SceneType::Exp, 5, 2);
     v.sweep = true;
@@ -225,7 +227,7 @@ TEST_F(Result, SweptExperienceIsPaidAtTheClaim) {
 }
 
 // Through the frame loop with the hero fighting: each attempt's coins arrive once, at its claim.
-TEST_F(Result, DungeonsEnteredFromThePanelPayOncePerAttempt) {
+TEST_F(DungeonResult, DungeonsEnteredFromThePanelPayOncePerAttempt) {
     t.EnterPlay();
     gm().OpenView("ActivityView");
     ASSERT_TRUE(Click("ActivityView", "frame/item2/goBtn"));

@@ -9,7 +9,9 @@
 
 namespace {
 
-class Target : public DungeonTest {
+using dungeon_test::DungeonTest;
+
+class TargetRows : public DungeonTest {
   protected:
     void Open() { ASSERT_TRUE(gm().OpenView("TargetView")); }
     static std::string Row(int id, const char* widget) {
@@ -37,7 +39,7 @@ class Target : public DungeonTest {
     }
 };
 
-TEST_F(Target, ANewPlayerSeesTheFirstRungOfEveryLadder) {
+TEST_F(TargetRows, ANewPlayerSeesTheFirstRungOfEveryLadder) {
     Open();
     const int need = static_cast<int>(FightModel::Instance().GetLayerFight(1));
     ASSERT_LT(FightModel::Instance().fight, need);
@@ -57,14 +59,14 @@ TEST_F(Target, ANewPlayerSeesTheFirstRungOfEveryLadder) {
     }
 }
 
-TEST_F(Target, RecommendedPowerTurnsGreenOnceReached) {
+TEST_F(TargetRows, RecommendedPowerTurnsGreenOnceReached) {
     auto& f = FightModel::Instance();
     f.fight = f.GetLayerFight(1) + 1;
     Open();
     EXPECT_NE(Name(0).find("推荐战力：<color=#00FF00>"), std::string::npos) << Name(0);
 }
 
-TEST_F(Target, EquipmentAtPlusThreeClaimsThreeRungsInARow) {
+TEST_F(TargetRows, EquipmentAtPlusThreeClaimsThreeRungsInARow) {
     SetAll([](GoodsInfo& g) { g.Set_strength(3); });
     Open();
     for (int rung = 1; rung <= 3; ++rung) {
@@ -81,7 +83,7 @@ TEST_F(Target, EquipmentAtPlusThreeClaimsThreeRungsInARow) {
     EXPECT_EQ(successes, 3);
 }
 
-TEST_F(Target, OneLowerPieceHoldsBackTheEquipmentLadders) {
+TEST_F(TargetRows, OneLowerPieceHoldsBackTheEquipmentLadders) {
     struct Case {
         int id;
         std::function<void(GoodsInfo&, int)> set;
@@ -101,7 +103,7 @@ TEST_F(Target, OneLowerPieceHoldsBackTheEquipmentLadders) {
     }
 }
 
-TEST_F(Target, WashAndLevelLaddersAndTheColourNamesUpTheLadder) {
+TEST_F(TargetRows, WashAndLevelLaddersAndTheColourNamesUpTheLadder) {
     for (int i = 0; i < 100; ++i) model().AddWashTimes(1);
     SetLev(30);
     t.prefs().SetInt("target_get_3", 5);
@@ -115,7 +117,7 @@ TEST_F(Target, WashAndLevelLaddersAndTheColourNamesUpTheLadder) {
     EXPECT_EQ(State(5), "openTxt");
 }
 
-TEST_F(Target, AChallengeWonFromTargetZeroPaysAtTheNextClaim) {
+TEST_F(TargetRows, AChallengeWonFromTargetZeroPaysAtTheNextClaim) {
     Open();
     ASSERT_TRUE(Click("TargetView", Row(0, "goBtn")));
     EXPECT_EQ(gm().FindView("TargetView"), nullptr);
@@ -131,13 +133,13 @@ TEST_F(Target, AChallengeWonFromTargetZeroPaysAtTheNextClaim) {
     EXPECT_NE(Name(0).find("进入第<color=#00FF00>3章</color>"), std::string::npos);
 }
 
-TEST_F(Target, OnlyAChallengeEnteredFromTheTargetCounts) {
+TEST_F(TargetRows, OnlyAChallengeEnteredFromTheTargetCounts) {
     gm().EnterScene(SceneType::Chall);
     WinChallenge();
     EXPECT_EQ(t.prefs().GetInt("target_complete_0"), 0);
 }
 
-TEST_F(Target, EnteringTheChallengeFromADungeonAsksFirst) {
+TEST_F(TargetRows, EnteringTheChallengeFromADungeonAsksFirst) {
     gm().EnterScene(SceneType::Boss);
     Open();
     ASSERT_TRUE(Click("TargetView", Row(0, "goBtn")));
