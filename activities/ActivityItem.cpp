@@ -10,12 +10,11 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "growth/GoodsItem.h"
+#include "growth/PetView.h"
 #include "model/GameModel.h"
 
 namespace {
 
-// PetView.open_lev: the pet dungeon opens with the pet.
-constexpr int kPetOpenLev = 50;
 // The reward kind each material dungeon's cell shows (ids 3..6).
 constexpr int kRewardKind[ActivityItem::kCount] = {0, 0, 0, 2000, 3000, 4000, 6000};
 
@@ -32,7 +31,7 @@ std::string ActivityItem::GetName(int actId) {
 }
 
 int ActivityItem::GetOpenLev(int actId) {
-    static const int levels[kCount] = {5, 0, 0, 5, 10, 25, kPetOpenLev};
+    static const int levels[kCount] = {5, 0, 0, 5, 10, 25, PetView::open_lev};
     return actId >= 0 && actId < kCount ? levels[actId] : 0;
 }
 
