@@ -88,6 +88,8 @@ TEST_F(DungeonRender, Targets) {
 
 TEST_F(DungeonRender, ResultOfAMaterialDungeon) {
     GameModel::Instance().Set_Layer(12);
+    t.Step();
+    t.game().manager().CloseView("TitleTips");  // chapter 12 unlocks a title
     auto* v = t.game().manager().OpenView<ResultView>("ResultView");
     ASSERT_TRUE(v);
     v->SetData(SceneType::Strength, 1);
