@@ -160,6 +160,12 @@ TEST(Autoplay, AsksForAnUnpaidVideoOnceAVisit) {
 // Between passes the battle runs alone: nothing is pressed until the next pass is due.
 TEST(Autoplay, PausesBetweenPassesLikeAPlayer) {
     Fixture f;
+    // The day's activities used up, bought attempts too: no video of theirs (none plays in
+    // this game) holds the passes.
+    for (int act = 0; act < 7; ++act) {
+        if (act > 0) f.model().AddActivityMaxTimes(act, 5);
+        f.model().AddActivityUseTimes(act, 10);
+    }
     ASSERT_TRUE(f.OnePass());
     const auto after = f.player.counts();
     f.model().Add_goods(2001, 1);  // something to do, but not yet
