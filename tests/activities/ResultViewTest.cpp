@@ -141,7 +141,9 @@ TEST_F(DungeonResult, CountdownAndToggleLabelWhileAttemptsRemain) {
         const bool counting = *c.toggle != 0;
         EXPECT_EQ(Shown("ResultView", "frame/toggle"), counting);
         EXPECT_EQ(v.autoNext, counting);
-        if (counting) EXPECT_EQ(Text("ResultView", "frame/toggle/timesTxt"), c.toggle);
+        if (counting) {
+            EXPECT_EQ(Text("ResultView", "frame/toggle/timesTxt"), c.toggle);
+        }
         EXPECT_EQ(Label(), counting ? "领取奖励（15s）" : "领取奖励");
         t.StepSeconds(1, 0.25f);
         EXPECT_EQ(Label(), counting ? "领取奖励（14s）" : "领取奖励");
