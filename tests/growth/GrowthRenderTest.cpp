@@ -11,6 +11,7 @@
 #include "growth/EquipView.h"
 #include "growth/GoodsTips.h"
 #include "model/GameModel.h"
+#include "tests/support/Screens.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
@@ -18,30 +19,7 @@ namespace {
 
 using engine::sdl::Painter;
 
-Uint32 PixelAt(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
-}
-
-// A region that holds a picture or text has many colours and something bright.
-void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
-                 std::initializer_list<const char*> widgets) {
-    for (const char* w : widgets) {
-        SCOPED_TRACE(panel + "/" + w);
-        engine::Node* n = t.Widget(panel, w);
-        ASSERT_TRUE(n);
-        const engine::Rect r = n->ScreenRect();
-        std::set<Uint32> seen;
-        int bright = 0;
-        for (int y = int(r.y); y < int(r.y + r.h); ++y)
-            for (int x = int(r.x); x < int(r.x + r.w); ++x) {
-                const Uint32 p = PixelAt(s, x, y);
-                seen.insert(p);
-                bright = std::max(bright, int((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
-            }
-        EXPECT_GT(seen.size(), 8u);
-        EXPECT_GT(bright, 330);
-    }
-}
+using screens::ExpectDrawn;
 
 class GrowthRender : public ::testing::Test {
   protected:

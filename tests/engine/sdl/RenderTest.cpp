@@ -10,6 +10,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
 #include "engine/sdl/Painter.h"
+#include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
@@ -18,35 +19,11 @@ namespace {
 
 using engine::sdl::Painter;
 
-std::unique_ptr<Painter> MakePainter() {
-    std::string error;
-    auto p = Painter::Create({}, error);
-    EXPECT_TRUE(p) << error;
-    return p;
-}
-
-Uint32 PixelAt(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] & 0xFFFFFF;
-}
-
-// How many different colours a region holds: a blank region has one or two.
-std::size_t Colours(SDL_Surface* s, SDL_Rect r) {
-    std::set<Uint32> seen;
-    for (int y = r.y; y < r.y + r.h; y += 2)
-        for (int x = r.x; x < r.x + r.w; x += 2) seen.insert(PixelAt(s, x, y));
-    return seen.size();
-}
-
-// Brightest channel sum in a region (text and frames are bright, the backdrop dark).
-int Brightest(SDL_Surface* s, SDL_Rect r) {
-    int best = 0;
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const Uint32 p = PixelAt(s, x, y);
-            best = std::max(best, static_cast<int>((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)));
-        }
-    return best;
-}
+using screens::Brightest;
+using screens::Colours;
+using screens::ExpectDrawn;
+using screens::MakePainter;
+using screens::PixelAt;
 
 // Only the test's own shapes: the game's map, camera and start screen go.
 void OwnSceneOnly(TestGame& t) {
@@ -64,20 +41,6 @@ void OwnSceneOnly(TestGame& t) {
 
 std::string OutDir() {
     return ShotDir();
-}
-
-// Each widget's region holds a picture or text: many colours and something bright.
-void ExpectDrawn(TestGame& t, SDL_Surface* s, const std::string& panel,
-                 std::initializer_list<const char*> widgets) {
-    for (const char* w : widgets) {
-        SCOPED_TRACE(panel + "/" + w);
-        engine::Node* n = t.Widget(panel, w);
-        ASSERT_TRUE(n);
-        const engine::Rect r = n->ScreenRect();
-        const SDL_Rect box{int(r.x), int(r.y), int(r.w), int(r.h)};
-        EXPECT_GT(Colours(s, box), 8u);
-        EXPECT_GT(Brightest(s, box), 330);
-    }
 }
 
 TEST(Render, AlertOverShapes) {
