@@ -1,16 +1,20 @@
 #include "core/BaseView.h"
 
-#include "core/GameManager.h"
+void BaseView::Awake() {
+    Handler("CloseHandler", [this] { CloseHandler(); });
+}
 
-void BaseView::Awake() { Handler("CloseHandler", [this] { CloseHandler(); }); }
-
-void BaseView::OpenView(const std::string& name) {
+void BaseView::OpenView(const std::string& name, std::function<void()> close) {
     viewName_ = name;
+    close_ = std::move(close);
     ShowSelf();
 }
 
 void BaseView::CloseHandler() {
-    GameManager::Instance().CloseView(viewName_);
+    if (close_) {
+        auto close = close_;  // closing destroys this panel at the end of the frame, not now
+        close();
+    }
     HideSelf();
 }
 
@@ -27,7 +31,9 @@ bool BaseView::InvokeHandler(const std::string& name) {
     return true;
 }
 
-bool BaseView::HasHandler(const std::string& name) const { return handlers_.count(name) > 0; }
+bool BaseView::HasHandler(const std::string& name) const {
+    return handlers_.count(name) > 0;
+}
 
 engine::Node* BaseView::BindNode(const std::string& name) {
     engine::Node* n = node().FindDeep(name);

@@ -11,9 +11,11 @@
 // Base of every panel. The registry (GameManager::OpenView/CloseView) opens and closes it by
 // name; its widgets are bound by name from the layout, its buttons call handlers by name.
 class BaseView : public engine::Component, public engine::HandlerTarget {
-public:
+  public:
     // The registry calls this on every open.
-    void OpenView(const std::string& name);
+    // close: how the registry takes this panel out again (its CloseView of the name), handed in
+    // so that a panel needs nothing of the registry's.
+    void OpenView(const std::string& name, std::function<void()> close = {});
     // The standard close action, bound to close buttons.
     void CloseHandler();
     virtual void ShowSelf() { IsOpen = true; }
@@ -28,7 +30,7 @@ public:
     // Widgets a layout lacked when this view bound itself ("name: Text" each).
     const std::vector<std::string>& bindErrors() const { return bindErrors_; }
 
-protected:
+  protected:
     void Awake() override;
     // The node of that name anywhere under the panel.
     engine::Node* BindNode(const std::string& name);
@@ -44,8 +46,9 @@ protected:
         handlers_[name] = std::move(fn);
     }
 
-private:
+  private:
     std::string viewName_;
+    std::function<void()> close_;
     std::map<std::string, std::function<void()>> handlers_;
     std::vector<std::string> bindErrors_;
 };

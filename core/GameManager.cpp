@@ -188,7 +188,7 @@ BaseView* GameManager::OpenView(const std::string& name) {
         viewDic[name] = view->handle<BaseView>();
     }
     uiOrder += 10;
-    view->OpenView(name);
+    view->OpenView(name, [this, name] { CloseView(name); });
     if (auto* canvas = view->node().GetComponent<engine::Canvas>()) canvas->sortingOrder = uiOrder;
     return view;
 }
