@@ -1,5 +1,6 @@
 #include "devserver/Services.h"
 
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +18,8 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/Digest.h"
 
@@ -77,6 +79,7 @@ namespace {
 
 constexpr int kBodyDeadlineMs = 10000;  // from the end of the head to the end of the body
 constexpr unsigned kMaxConnections = 4000;
+constexpr unsigned kThreads = 4;
 constexpr std::size_t kConnectionMemory = 2 * kMaxHeadBytes;  // head and read buffer
 constexpr std::size_t kHugePad = 10 * 1024 * 1024;
 
@@ -84,6 +87,8 @@ constexpr std::size_t kHugePad = 10 * 1024 * 1024;
 struct Request {
     std::string body;
     std::size_t bodyBytes = 0;
+    bool held = false;     // its answer was held back once already
+    bool refused = false;  // its body ran past the bound
 };
 
 struct Answer {
@@ -106,12 +111,6 @@ bool HeadInBounds(MHD_Connection* c, const char* url) {
     return count <= kMaxHeaders && bytes <= kMaxHeadBytes;
 }
 
-// Waits until the socket can take more or has more, or the time is up.
-bool WaitFor(int fd, short events, int ms) {
-    pollfd p{fd, events, 0};
-    return ::poll(&p, 1, ms) > 0;
-}
-
 }  // namespace
 
 struct Services::Impl {
@@ -119,21 +118,22 @@ struct Services::Impl {
     MHD_Daemon* daemon = nullptr;
     int port = 0;
 
-    // Answers held back (slow, silent) end early when the services stop.
-    std::mutex holdMutex;
-    std::condition_variable holdWake;
-    bool stopping = false;
-
-    // Connections whose request must be in by a deadline, by connection.
-    struct Watched {
+    // What the library's threads leave to ours: deadlines, answers held back, refusals being
+    // drained. All under one lock, served by one thread (Later).
+    struct Timed {
         int fd;
-        SteadyTime deadline;
+        SteadyTime until;
     };
-    std::mutex watchMutex;
-    std::condition_variable watchWake;
-    std::unordered_map<MHD_Connection*, Watched> watched;
-    bool watchStop = false;
-    std::thread watchdog;
+    struct Held {
+        std::optional<SteadyTime> until;  // none: until the services stop
+    };
+    std::mutex mutex;
+    std::unordered_map<MHD_Connection*, Timed> watched;   // request due by `until`
+    std::unordered_map<MHD_Connection*, Held> held;       // suspended, answer later
+    std::unordered_map<MHD_Connection*, Timed> draining;  // refused, reading what still comes
+    bool stopping = false;
+    int wakeFds[2] = {-1, -1};
+    std::thread later;
 
     long long NowMs() const {
         if (s.timeMs) return *s.timeMs;
@@ -154,28 +154,24 @@ struct Services::Impl {
         }
     }
 
-    // Waits like a slow or dead server; returns early when the services stop.
-    void Hold(std::optional<int> ms) {
-        std::unique_lock lock(holdMutex);
-        if (ms)
-            holdWake.wait_for(lock, std::chrono::milliseconds(*ms), [this] { return stopping; });
-        else
-            holdWake.wait(lock, [this] { return stopping; });
+    // The endpoint's mode; none for an unknown path.
+    const Mode* ModeFor(const std::string& method, const std::string& url) const {
+        if (method == "GET" && url == "/gw/mtop.common.getTimestamp/") return &s.ts1;
+        if (method == "POST" && url == "/plovetta/api/getTime") return &s.ts2;
+        if (method == "GET" && url == "/server/tarvin/ad") return &s.ad;
+        return nullptr;
     }
 
-    // The misbehaving answers; empty when the endpoint should answer properly.
-    std::optional<Answer> Misbehave(const Mode& m) {
+    // The misbehaving answers, once any hold is over; empty to answer properly.
+    static std::optional<Answer> Misbehave(const Mode& m) {
         switch (m.kind) {
             case Mode::Kind::Ok:
             case Mode::Kind::Huge:
-                return std::nullopt;
             case Mode::Kind::Slow:
-                Hold(m.delayMs);
                 return std::nullopt;
             case Mode::Kind::Fail:
                 return Answer{500, "{\"error\":\"internal\"}", "application/json"};
             case Mode::Kind::Silent:
-                Hold(std::nullopt);
                 return Answer{503, "", "text/plain"};
             case Mode::Kind::Garbage:
                 return Answer{200, "<html><body>502 Bad Gateway</body></html>", "text/html"};
@@ -185,7 +181,7 @@ struct Services::Impl {
         return std::nullopt;
     }
 
-    Answer JsonAnswer(const Mode& m, json body) {
+    static Answer JsonAnswer(const Mode& m, json body) {
         if (auto bad = Misbehave(m)) return *bad;
         // A well-formed answer made 10 MB long: only a size cap keeps it out.
         if (m.kind == Mode::Kind::Huge) body["pad"] = std::string(kHugePad, 'x');
@@ -193,24 +189,23 @@ struct Services::Impl {
     }
 
     Answer Route(const std::string& method, const std::string& url, const std::string& body) {
-        if (method == "GET" && url == "/gw/mtop.common.getTimestamp/")
-            return JsonAnswer(s.ts1, {{"api", "mtop.common.getTimestamp"},
-                                      {"v", "*"},
-                                      {"ret", {"SUCCESS::接口调用成功"}},
-                                      {"data", {{"t", std::to_string(NowMs())}}}});
-        if (method == "POST" && url == "/plovetta/api/getTime") {
+        const Mode* m = ModeFor(method, url);
+        if (!m) return Answer{404, "", "text/plain"};
+        if (m == &s.ts1)
+            return JsonAnswer(*m, {{"api", "mtop.common.getTimestamp"},
+                                   {"v", "*"},
+                                   {"ret", {"SUCCESS::接口调用成功"}},
+                                   {"data", {{"t", std::to_string(NowMs())}}}});
+        if (m == &s.ts2) {
             if (!SignatureOk(body))
-                return JsonAnswer(s.ts2, {{"code", "4001"}, {"msg", "sign error"}});
-            return JsonAnswer(s.ts2, {{"code", "0000"}, {"timeStamp", NowMs()}});
+                return JsonAnswer(*m, {{"code", "4001"}, {"msg", "sign error"}});
+            return JsonAnswer(*m, {{"code", "0000"}, {"timeStamp", NowMs()}});
         }
-        if (method == "GET" && url == "/server/tarvin/ad") {
-            if (auto bad = Misbehave(s.ad)) return *bad;
-            std::string text = s.adAppId + "_" + s.adSlotId;
-            // Well-formed once trimmed, but 10 MB long: only a size cap keeps it out.
-            if (s.ad.kind == Mode::Kind::Huge) text += std::string(kHugePad, ' ');
-            return Answer{200, std::move(text), "text/plain"};
-        }
-        return Answer{404, "", "text/plain"};
+        if (auto bad = Misbehave(*m)) return *bad;
+        std::string text = s.adAppId + "_" + s.adSlotId;
+        // Well-formed once trimmed, but 10 MB long: only a size cap keeps it out.
+        if (m->kind == Mode::Kind::Huge) text += std::string(kHugePad, ' ');
+        return Answer{200, std::move(text), "text/plain"};
     }
 
     MHD_Result Send(MHD_Connection* c, const std::string& method, const std::string& url,
@@ -219,7 +214,7 @@ struct Services::Impl {
             a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
         if (!r) return MHD_NO;
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.type.c_str());
-        // One request per connection: an idle client never holds a thread or a stop.
+        // One request per connection: an idle client never holds a slot or a stop.
         MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
         const MHD_Result queued = MHD_queue_response(c, a.status, r);
         MHD_destroy_response(r);
@@ -230,62 +225,112 @@ struct Services::Impl {
         return queued;
     }
 
-    // ---- Deadlines ----
+    // ---- Work left to our thread ----
 
-    void Watch(MHD_Connection* c, int fd, int ms) {
-        std::lock_guard lock(watchMutex);
-        watched[c] = {fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)};
-    }
-    void Unwatch(MHD_Connection* c) {
-        std::lock_guard lock(watchMutex);
-        watched.erase(c);
-    }
-    // Unwatch before the library closes the socket (it tells us first), so a shut-down never
-    // reaches a number the system has given to a newer connection.
-    void Watchdog() {
-        std::unique_lock lock(watchMutex);
-        while (!watchStop) {
-            watchWake.wait_for(lock, std::chrono::milliseconds(100));
-            const auto now = std::chrono::steady_clock::now();
-            for (auto it = watched.begin(); it != watched.end();) {
-                if (it->second.deadline > now) {
-                    ++it;
-                    continue;
-                }
-                // The connection's own thread sees the end of the stream and closes it.
-                ::shutdown(it->second.fd, SHUT_RDWR);
-                it = watched.erase(it);
-            }
-        }
+    void Wake() {
+        const char b = 1;
+        (void)!::write(wakeFds[1], &b, 1);
     }
 
-    // A chunked body runs past the bound: the library only lets an answer go out before the
-    // body is in when it is queued with the head, so the refusal is written here, on the
-    // connection's own thread, and the connection ended. What the client still sends for a
-    // moment is read and dropped, so the refusal is not lost to a reset.
-    static void RefuseBody(MHD_Connection* c) {
+    void Watch(MHD_Connection* c, int ms) {
         const MHD_ConnectionInfo* info =
             MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (!info) return;
+        std::lock_guard lock(mutex);
+        watched[c] = {info->connect_fd,
+                      std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)};
+    }
+    void Unwatch(MHD_Connection* c) {
+        std::lock_guard lock(mutex);
+        watched.erase(c);
+    }
+
+    // Suspends the connection until its answer is due; false once the services stop.
+    bool Hold(MHD_Connection* c, const Mode& m) {
+        std::lock_guard lock(mutex);
+        if (stopping) return false;
+        Held h;
+        if (m.kind == Mode::Kind::Slow)
+            h.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m.delayMs);
+        MHD_suspend_connection(c);
+        held[c] = h;
+        Wake();
+        return true;
+    }
+
+    // A body runs past the bound: the library only lets an answer go out before the body is
+    // in when it is queued with the head, so the refusal is written here and the connection
+    // suspended while our thread reads and drops what the client still sends for a moment,
+    // so the refusal is not lost to a reset. Then it is closed.
+    bool RefuseBody(MHD_Connection* c) {
+        const MHD_ConnectionInfo* info =
+            MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (!info) return false;
         const int fd = info->connect_fd;
         static constexpr char kRefusal[] =
             "HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: 0\r\n"
             "Connection: close\r\n\r\n";
-        std::size_t sent = 0;
-        while (sent < sizeof kRefusal - 1 && WaitFor(fd, POLLOUT, 500)) {
-            const ssize_t n = ::send(fd, kRefusal + sent, sizeof kRefusal - 1 - sent, MSG_NOSIGNAL);
-            if (n <= 0 && errno != EAGAIN && errno != EINTR) return;
-            if (n > 0) sent += static_cast<std::size_t>(n);
-        }
+        // Far smaller than any send buffer: it goes out whole or the client is gone.
+        if (::send(fd, kRefusal, sizeof kRefusal - 1, MSG_NOSIGNAL | MSG_DONTWAIT) <= 0)
+            return false;
         ::shutdown(fd, SHUT_WR);
+        std::lock_guard lock(mutex);
+        if (stopping) return false;
+        MHD_suspend_connection(c);
+        draining[c] = {fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(500)};
+        Wake();
+        return true;
+    }
+
+    // Drops what the socket holds; true when the client is done (or has sent too much).
+    static bool Drained(int fd) {
         char sink[16384];
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        std::size_t dropped = 0;
-        while (dropped < (8u << 20) && std::chrono::steady_clock::now() < end &&
-               WaitFor(fd, POLLIN, 100)) {
-            const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return;
-            if (n > 0) dropped += static_cast<std::size_t>(n);
+        for (int i = 0; i < 64; ++i) {
+            const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EINTR;
+        }
+        return false;
+    }
+
+    void Later() {
+        for (;;) {
+            std::vector<pollfd> fds{{wakeFds[0], POLLIN, 0}};
+            {
+                std::lock_guard lock(mutex);
+                for (const auto& [c, d] : draining) fds.push_back({d.fd, POLLIN, 0});
+            }
+            ::poll(fds.data(), fds.size(), 50);
+            char buf[64];
+            while (::read(wakeFds[0], buf, sizeof buf) > 0) {
+            }
+            std::lock_guard lock(mutex);
+            const auto now = std::chrono::steady_clock::now();
+            if (stopping) {
+                for (auto& [c, h] : held) MHD_resume_connection(c);
+                for (auto& [c, d] : draining) MHD_resume_connection(c);
+                held.clear();
+                draining.clear();
+                watched.clear();
+                return;
+            }
+            // Unwatched before the library closes a socket (it tells us first), so a shut-down
+            // never reaches a number the system has given to a newer connection.
+            std::erase_if(watched, [&](const auto& w) {
+                if (w.second.until > now) return false;
+                ::shutdown(w.second.fd, SHUT_RDWR);  // the library sees the end and closes
+                return true;
+            });
+            std::erase_if(held, [&](const auto& h) {
+                if (!h.second.until || *h.second.until > now) return false;
+                MHD_resume_connection(h.first);
+                return true;
+            });
+            std::erase_if(draining, [&](const auto& d) {
+                if (d.second.until > now && !Drained(d.second.fd)) return false;
+                MHD_resume_connection(d.first);
+                return true;
+            });
         }
     }
 
@@ -295,9 +340,7 @@ struct Services::Impl {
                              MHD_ConnectionNotificationCode code) {
         auto* self = static_cast<Impl*>(cls);
         if (code == MHD_CONNECTION_NOTIFY_CLOSED) return self->Unwatch(c);
-        const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
-        if (info) self->Watch(c, info->connect_fd, kHeadDeadlineMs);
+        self->Watch(c, kHeadDeadlineMs);
     }
 
     static void OnCompleted(void*, MHD_Connection*, void** cls, MHD_RequestTerminationCode) {
@@ -317,23 +360,28 @@ struct Services::Impl {
                 MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > kMaxBodyBytes)
                 return self->Send(c, method, url, {413, "", "text/plain"});
-            self->Watch(c,
-                        MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD)->connect_fd,
-                        kBodyDeadlineMs);
+            self->Watch(c, kBodyDeadlineMs);
             return MHD_YES;
         }
+        if (req->refused) return MHD_NO;  // drained: close it
         if (*uploadSize > 0) {
             req->bodyBytes += *uploadSize;
             if (req->bodyBytes > kMaxBodyBytes) {
                 self->Unwatch(c);
-                RefuseBody(c);
-                return MHD_NO;
+                req->refused = true;
+                *uploadSize = 0;
+                return self->RefuseBody(c) ? MHD_YES : MHD_NO;
             }
             req->body.append(upload, *uploadSize);
             *uploadSize = 0;
             return MHD_YES;
         }
         self->Unwatch(c);  // the whole request is in; answers may take their time
+        if (const Mode* m = self->ModeFor(method, url);
+            m && !req->held && (m->kind == Mode::Kind::Slow || m->kind == Mode::Kind::Silent)) {
+            req->held = true;
+            if (self->Hold(c, *m)) return MHD_YES;
+        }
         return self->Send(c, method, url, self->Route(method, url, req->body));
     }
 };
@@ -394,43 +442,43 @@ bool Services::Start(std::string& error) {
     int bound = 0;
     const int fd = Listen(impl_->s.port, bound, error);
     if (fd < 0) return false;
+    if (::pipe2(impl_->wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(fd);
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
     impl_->stopping = false;
-    impl_->watchStop = false;
-    // A thread per connection: an answer held back, or a slow client, holds only its own.
+    // A few threads each waiting on many connections: idle or slow clients cost a slot, not a
+    // thread; answers held back are suspended connections, resumed when due.
     impl_->daemon = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL, 0, nullptr,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
         nullptr, &Impl::OnRequest, impl_.get(), MHD_OPTION_LISTEN_SOCKET, fd,
-        MHD_OPTION_CONNECTION_LIMIT, kMaxConnections, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(kIdleSeconds),
-        MHD_OPTION_THREAD_STACK_SIZE, static_cast<std::size_t>(1 << 20),
-        MHD_OPTION_NOTIFY_CONNECTION, &Impl::OnConnection, impl_.get(), MHD_OPTION_NOTIFY_COMPLETED,
-        &Impl::OnCompleted, nullptr, MHD_OPTION_END);
+        MHD_OPTION_THREAD_POOL_SIZE, kThreads, MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_CONNECTION_TIMEOUT,
+        static_cast<unsigned>(kIdleSeconds), MHD_OPTION_NOTIFY_CONNECTION, &Impl::OnConnection,
+        impl_.get(), MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr, MHD_OPTION_END);
     if (!impl_->daemon) {
         ::close(fd);
+        for (int& w : impl_->wakeFds) ::close(std::exchange(w, -1));
         error = "cannot start serving on 127.0.0.1:" + std::to_string(bound);
         return false;
     }
     impl_->port = bound;
-    impl_->watchdog = std::thread([this] { impl_->Watchdog(); });
+    impl_->later = std::thread([this] { impl_->Later(); });
     return true;
 }
 
 void Services::Stop() {
     if (!impl_->daemon) return;
     {
-        std::lock_guard lock(impl_->holdMutex);
+        std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    impl_->holdWake.notify_all();
+    impl_->Wake();
+    impl_->later.join();             // every held answer resumed: the library can end them all
     MHD_stop_daemon(impl_->daemon);  // also closes the listening socket
     impl_->daemon = nullptr;
-    {
-        std::lock_guard lock(impl_->watchMutex);
-        impl_->watchStop = true;
-        impl_->watched.clear();
-    }
-    impl_->watchWake.notify_all();
-    if (impl_->watchdog.joinable()) impl_->watchdog.join();
+    for (int& w : impl_->wakeFds) ::close(std::exchange(w, -1));
 }
 
 }  // namespace devserver

@@ -32,9 +32,18 @@ std::optional<ValueRange> ForKey(std::string_view key) {
         ValueRange range;
     };
     static constexpr Plain kPlain[] = {
-        {"layer", kLayer}, {"lev", kLev},         {"pet_lev", kPetLev},
-        {"exp", kCount},   {"pet_exp", kCount},   {"money", kCount},
-        {"coin", kCount},  {"washTimes", kCount}, {"adsNumber", kCount},
+        {"layer", kLayer},
+        {"lev", kLev},
+        {"pet_lev", kPetLev},
+        {"exp", kCount},
+        {"pet_exp", kCount},
+        {"money", kCount},
+        {"coin", kCount},
+        {"washTimes", kCount},
+        {"adsNumber", kCount},
+        // Counters of our own: diamond claims and draws made.
+        {"money_times", kCount},
+        {"lottery_times1", kCount},
     };
     for (const auto& p : kPlain)
         if (key == p.key) return p.range;

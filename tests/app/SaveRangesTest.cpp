@@ -43,6 +43,7 @@ TEST(SaveRanges, AnImportRefusesValuesOutsideTheirRangesNamingTheKey) {
         {"coin", kMax, true},
         {"2001_num", -5, false},
         {"washTimes", -1, false},
+        {"lottery_times1", -1, false},
         {"act_1_2024_3_7", -1, false},
         {"open_title_3", kMin, true},  // no range of its own: any 32-bit value
         {"goods", std::string(ranges::kMaxGoodsTextBytes + 1, '_'), false},
