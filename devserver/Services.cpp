@@ -245,6 +245,14 @@ struct Services::Impl {
         watched.erase(c);
     }
 
+    // A closed connection leaves no work behind that could reach it.
+    void Forget(MHD_Connection* c) {
+        std::lock_guard lock(mutex);
+        watched.erase(c);
+        held.erase(c);
+        draining.erase(c);
+    }
+
     // Suspends the connection until its answer is due; false once the services stop.
     bool Hold(MHD_Connection* c, const Mode& m) {
         std::lock_guard lock(mutex);
@@ -339,7 +347,7 @@ struct Services::Impl {
     static void OnConnection(void* cls, MHD_Connection* c, void**,
                              MHD_ConnectionNotificationCode code) {
         auto* self = static_cast<Impl*>(cls);
-        if (code == MHD_CONNECTION_NOTIFY_CLOSED) return self->Unwatch(c);
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) return self->Forget(c);
         self->Watch(c, kHeadDeadlineMs);
     }
 
