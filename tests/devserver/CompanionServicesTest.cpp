@@ -276,7 +276,8 @@ TEST(CompanionServices, SlowClientsHoldNobodyUpAndAreCutOff) {
             longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    EXPECT_LT(longest, 1.0) << "another client waited behind the slow ones";
+    // Answered while the slow ones still hold their connections, not once they are cut off.
+    EXPECT_LT(longest, kHeadDeadlineSeconds / 2) << "another client waited behind the slow ones";
     for (int& fd : slow) {
         if (fd < 0) continue;
         char c;
