@@ -13,5 +13,5 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/idlerpg-tsan.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
 TMPDIR=$tmp build/tsan/idlerpg_tests \
-  --gtest_filter='SqliteBackups*:SqlitePrefs*:SaveCommands*:CompanionServices*:BadAnswers*:Http.*' \
+  --gtest_filter='SqliteBackups*:SqlitePrefs*:SaveCommands*:CompanionServices*:*BadAnswers*:Http.*' \
   --gtest_brief=1
