@@ -63,23 +63,19 @@ HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
     t->onDone = std::move(onDone);
     t->maxBody = options_.maxBody;
 
-    std::string why;
-    if (!UrlAllowed(request.url, why)) {
-        // Refused without touching the network; reported on the next poll like any failure.
+    // Refused without touching the network; reported on the next poll like any failure.
+    const auto refuse = [&](std::string why) {
         t->finished = true;
-        t->response.error = why;
-        transfers_.push_back(std::move(t));
-        return HttpCall(alive);
-    }
-    t->easy = std::make_unique<curl::Easy>();
-    CURL* e = t->easy->get();
-    if (!e) {
-        t->finished = true;
-        t->response.error = "cannot start a transfer";
+        t->response.error = std::move(why);
         t->easy.reset();
         transfers_.push_back(std::move(t));
         return HttpCall(alive);
-    }
+    };
+    std::string why;
+    if (!UrlAllowed(request.url, why)) return refuse(why);
+    t->easy = std::make_unique<curl::Easy>();
+    CURL* e = t->easy->get();
+    if (!e) return refuse("cannot start a transfer");
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
@@ -105,11 +101,8 @@ HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
     // No "Expect: 100-continue" round trip for small bodies.
     headers.Add("Expect:");
     t->easy->SetHeaders(std::move(headers));
-    if (!t->easy->AddTo(std::static_pointer_cast<CURLM>(multi_))) {
-        t->finished = true;
-        t->response.error = "cannot start a transfer";
-        t->easy.reset();
-    }
+    if (!t->easy->AddTo(std::static_pointer_cast<CURLM>(multi_)))
+        return refuse("cannot start a transfer");
     transfers_.push_back(std::move(t));
     return HttpCall(alive);
 }

@@ -113,6 +113,31 @@ TEST(Http, DroppedCallIsAbandonedAndNeverCalledBack) {
     EXPECT_FALSE(called);
 }
 
+// The client may go first, with transfers (a POST with its headers and body among them) still
+// in flight and their calls still held: each handle cleans up whole, and no callback runs.
+TEST(Http, ClientMayGoBeforeItsTransfersAndCalls) {
+    ServicesProcess silent({"--ts1", "silent", "--ts2", "silent"});
+    ASSERT_TRUE(silent.running());
+    std::vector<engine::HttpCall> calls;
+    int called = 0;
+    {
+        engine::CurlHttp http;
+        engine::HttpRequest post;
+        post.method = "POST";
+        post.url = silent.url() + "/plovetta/api/getTime";
+        post.body = std::string(10000, 'x');
+        post.headers = {{"Content-Type", "application/json"}, {"X-Trace", "1"}};
+        engine::HttpRequest get;
+        get.url = silent.url() + "/gw/mtop.common.getTimestamp/";
+        calls.push_back(http.Send(post, [&](const engine::HttpResponse&) { ++called; }));
+        calls.push_back(http.Send(get, [&](const engine::HttpResponse&) { ++called; }));
+        http.Wait(0.1);
+        http.Poll();
+        EXPECT_EQ(http.InFlight(), 2u);
+    }
+    EXPECT_EQ(called, 0);
+}
+
 TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
     ServicesProcess slow({"--ts1", "slow:150"});
     ServicesProcess silent({"--ts1", "silent"});
