@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Digest.h"
+#include "engine/Json.h"
 #include "model/Ranges.h"
 
 namespace saveexport {
@@ -140,18 +141,12 @@ std::string Write(const Record& record) {
 
 std::string Read(std::string_view text, Record& out) {
     out.clear();
-    if (text.size() > kMaxFileBytes) return "is larger than an export can be";
-    json doc;
-    try {
-        doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw std::length_error("too deep");
-            return true;
-        });
-    } catch (const json::parse_error&) {
-        return "is not a whole export (damaged or cut short)";
-    } catch (const std::exception&) {
-        return "is not an export of this game";
-    }
+    engine::JsonParsed parsed = engine::ParseJson(text, {kMaxFileBytes, kMaxDepth});
+    using Fault = engine::JsonParsed::Fault;
+    if (parsed.fault == Fault::TooLarge) return "is larger than an export can be";
+    if (parsed.fault == Fault::Syntax) return "is not a whole export (damaged or cut short)";
+    if (!parsed) return "is not an export of this game";
+    const json doc = std::move(parsed.value);
     std::string extra;
     if (!doc.is_object()) return "is not an export of this game";
     if (!doc.contains("format") || doc.at("format") != kFormat)

@@ -26,10 +26,12 @@ namespace {
 
 constexpr double kHeadDeadlineSeconds = 2;  // the services' deadline for a request head
 
-engine::HttpResponse Ask(engine::Http& http, engine::HttpRequest req) {
+// The answer, or an empty one once `seconds` of wall time have passed (a bound against hanging,
+// not a measure).
+engine::HttpResponse Ask(engine::Http& http, engine::HttpRequest req, double seconds = 5) {
     std::optional<engine::HttpResponse> got;
     auto call = http.Send(std::move(req), [&](const engine::HttpResponse& r) { got = r; });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!got && std::chrono::steady_clock::now() < end) {
         http.Wait(0.05);
         http.Poll();
@@ -115,8 +117,21 @@ int Connect(int port, const std::string& bytes = {}) {
     return fd;
 }
 
+// Idle connections the services have given up on (closed, or answered with a timeout).
+std::size_t GivenUp(const std::vector<int>& fds) {
+    std::size_t n = 0;
+    for (int fd : fds) {
+        if (fd < 0) continue;
+        char c;
+        const ssize_t r = ::recv(fd, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+        if (r >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) ++n;  // EOF, bytes or a reset
+    }
+    return n;
+}
+
 // Thousands of connections that never send a byte, or a huge body: the services refuse the
-// body without keeping it, and still answer another client at once.
+// body without keeping it, and still answer another client ahead of the idle ones (served in
+// the order they came, it would first wait out every idle connection still open).
 TEST(CompanionServices, KeepServingUnderIdleConnectionsAndRefuseHugeBodies) {
     ServicesProcess s;
     ASSERT_TRUE(s.running());
@@ -133,12 +148,15 @@ TEST(CompanionServices, KeepServingUnderIdleConnectionsAndRefuseHugeBodies) {
     EXPECT_EQ(std::count(idle.begin(), idle.end(), -1), 0);
     engine::HttpRequest get;
     get.url = s.url() + "/gw/mtop.common.getTimestamp/";
-    const auto t0 = std::chrono::steady_clock::now();
-    const auto answer = Ask(http, get);
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // However slow the machine, the answer comes: what shows the order is how many idle
+    // connections were given up on meanwhile.
+    get.timeoutSeconds = 60;
+    const std::size_t before = GivenUp(idle);
+    const auto answer = Ask(http, get, 60);
+    const std::size_t during = GivenUp(idle) - before;
     EXPECT_TRUE(answer.ok) << answer.error;
-    EXPECT_LT(waited, 1.5);
+    EXPECT_LT(during, (idle.size() - before) / 2)
+        << before << " idle connections given up before the request";
     for (int fd : idle)
         if (fd >= 0) ::close(fd);
 }
