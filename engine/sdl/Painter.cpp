@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/Shape.h"
@@ -161,13 +163,84 @@ void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
     }
 }
 
+// The same into a premultiplied layer: alpha blends as a fourth channel whose source is opaque.
+void BlendRowLayer(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sag) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = row[x];
+        const Uint32 rb = (((p & 0xFF00FF) * ia + srb) >> 8) & 0xFF00FF;
+        const Uint32 ag = ((((p >> 8) & 0xFF00FF) * ia + sag) >> 8) & 0xFF00FF;
+        row[x] = rb | ag << 8;
+    }
+}
+
+// A premultiplied layer row over the frame: dst = src + dst × (1 − src alpha). The layer's
+// colours never exceed their alpha, so no channel overflows into the next.
+void OverRow(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = src[x], d = dst[x];
+        const Uint32 a = p >> 24;
+        const Uint32 k = 256 - (a + (a >> 7));
+        const Uint32 rb = (p & 0xFF00FF) + ((((d & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        const Uint32 g = (p & 0x00FF00) + ((((d & 0x00FF00) * k) >> 8) & 0x00FF00);
+        dst[x] = rb | g;
+    }
+}
+
+// The same with the destination a premultiplied layer too: alpha as a fourth channel.
+void OverRowLayer(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = src[x], d = dst[x];
+        const Uint32 a = p >> 24;
+        const Uint32 k = 256 - (a + (a >> 7));
+        const Uint32 rb = (p & 0xFF00FF) + ((((d & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        const Uint32 ag = ((p >> 8) & 0xFF00FF) + (((((d >> 8) & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        dst[x] = rb | ag << 8;
+    }
+}
+
+// Rounding in SDL's blending may leave a premultiplied colour a step above its alpha.
+Uint32 HoldUnderAlpha(Uint32 p) {
+    const Uint32 a = p >> 24;
+    const Uint32 r = std::min(a, p >> 16 & 255), g = std::min(a, p >> 8 & 255),
+                 b = std::min(a, p & 255);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Hashing what a panel shows.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(std::uint64_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); }
+    void Add(float f) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+    void Add(Color c) { Add(static_cast<std::uint64_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a); }
+    void Add(const std::string& s) { Add(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
+};
+
+// A panel's full-screen dimming: a plain translucent box over the whole screen that takes
+// presses, as its first child.
+bool IsBackdrop(const Node& n) {
+    if (!n.IsAlive() || !n.activeSelf()) return false;
+    const Image* im = n.GetComponent<Image>();
+    if (!im || !im->sprite.empty() || !im->raycastTarget || im->fill != Image::Fill::None)
+        return false;
+    if (im->color.a == 0 || im->color.a == 255 || n.GetComponent<Button>() ||
+        n.GetComponent<Text>())
+        return false;
+    const Rect r = n.ScreenRect();
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kW && r.y + r.h >= kH;
+}
+
 }  // namespace
 
 std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
     std::unique_ptr<Painter> p(new Painter());
     p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
-    if (!p->renderer_) {
+    p->work_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (p->work_) {
+        SDL_FillRect(p->work_, nullptr, 0);
+        p->ui_ = SDL_CreateSoftwareRenderer(p->work_);
+    }
+    if (!p->renderer_ || !p->ui_) {
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
     }
@@ -181,6 +254,8 @@ Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
     text_.reset();
+    if (ui_) SDL_DestroyRenderer(ui_);
+    if (work_) SDL_FreeSurface(work_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -202,12 +277,25 @@ void Painter::Draw(Engine& engine) {
     DrawShapes(engine, view, true);
     if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
     DrawShapes(engine, view, false);
-    for (Node* panel : engine.PanelsInDrawOrder()) DrawNode(engine, *panel, {0, 0});
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);
-    text_->EndFrame();
+    std::vector<Step> steps;
+    for (Node* panel : engine.PanelsInDrawOrder()) steps.push_back({&LayerOf(*panel), false});
+    // Stacked panels would each darken the screen again: only the top-most one's backdrop.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+        if (it->layer->hasBackdrop) {
+            it->dim = true;
+            break;
+        }
+    Composite(steps);
+    std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+    for (auto it = layers_.begin(); it != layers_.end();)
+        it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
     for (const auto& e : artErrors_) engine.log().Error(e);
     artErrors_.clear();
+    // Text blocks and sized pictures not drawn for two seconds go; a kept layer needs none.
+    if (++frames_ % 120 != 1) return;
+    text_->EndFrame();
     for (auto it = sized_.begin(); it != sized_.end();) {
         if (std::exchange(it->second.used, false)) {
             ++it;
@@ -683,7 +771,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
                 reinterpret_cast<const Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
             for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 255;
         }
-        tex = SDL_CreateTextureFromSurface(renderer_, out);
+        tex = SDL_CreateTextureFromSurface(ui_, out);
         SDL_FreeSurface(out);
         // A picture with no transparent pixel is copied, not blended: much cheaper in software.
         if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -706,6 +794,236 @@ void Painter::ShadeRect(SDL_Rect box, Color c) {
     const int pitch = surface_->pitch;
     for (int y = box.y; y < box.y + box.h; ++y)
         BlendRow(reinterpret_cast<Uint32*>(base + y * pitch) + box.x, box.w, ia, srb, sg);
+}
+
+void Painter::ShadeLayer(SDL_Rect box, Color c) {
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    Extend(box);
+    SDL_RenderFlush(ui_);
+    const Uint32 a = c.a + (c.a >> 7);
+    const Uint32 ia = 256 - a;
+    const Uint32 srb = (static_cast<Uint32>(c.r) << 16 | c.b) * a;
+    const Uint32 sag = (0xFFu << 16 | c.g) * a;
+    auto* base = static_cast<Uint8*>(work_->pixels);
+    for (int y = box.y; y < box.y + box.h; ++y)
+        BlendRowLayer(reinterpret_cast<Uint32*>(base + y * work_->pitch) + box.x, box.w, ia, srb,
+                      sag);
+}
+
+void Painter::Extend(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    minX_ = std::min(minX_, r.x), minY_ = std::min(minY_, r.y);
+    maxX_ = std::max(maxX_, r.x + r.w), maxY_ = std::max(maxY_, r.y + r.h);
+}
+
+namespace {
+SDL_Rect Outer(SDL_FRect r) {
+    const int x = static_cast<int>(std::floor(r.x)), y = static_cast<int>(std::floor(r.y));
+    return {x, y, static_cast<int>(std::ceil(r.x + r.w)) - x + 1,
+            static_cast<int>(std::ceil(r.y + r.h)) - y + 1};
+}
+}  // namespace
+
+Painter::Layer& Painter::LayerOf(Node& panel) {
+    const std::uint64_t sig = Signature(panel);
+    auto [it, fresh] = layers_.try_emplace(&panel);
+    Layer& layer = it->second;
+    layer.used = true;
+    const bool same = !fresh && layer.node.lock().get() == &panel && layer.signature == sig;
+    if (same) return layer;
+    layer.node = panel.weak_from_this();
+    layer.signature = sig;
+    layer.drawnAt = frames_;
+    DrawLayer(panel, layer);
+    ++stats_.layersDrawn;
+    return layer;
+}
+
+void Painter::DrawLayer(Node& panel, Layer& layer) {
+    minX_ = minY_ = std::max(kW, kH);
+    maxX_ = maxY_ = 0;
+    layer.hasBackdrop = false;
+    DrawOwn(panel, {0, 0});
+    bool first = true;
+    for (const auto& c : panel.children()) {
+        if (first && IsBackdrop(*c)) {
+            layer.hasBackdrop = true;
+            layer.backdrop = c->GetComponent<Image>()->color;
+            for (const auto& g : c->children()) DrawNode(*g, {0, 0});
+        } else {
+            DrawNode(*c, {0, 0});
+        }
+        if (c->IsAlive() && c->activeSelf()) first = false;
+    }
+    SDL_RenderSetClipRect(ui_, nullptr);
+    SDL_RenderFlush(ui_);
+    SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
+    Flat& flat = layer.flat;
+    flat.box = box;
+    flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+    auto* base = static_cast<Uint8*>(work_->pixels);
+    for (int y = 0; y < box.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
+        Uint32* out = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        for (int x = 0; x < box.w; ++x) out[x] = HoldUnderAlpha(row[x]);
+        std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
+    }
+    flat.FindRuns();
+}
+
+void Painter::Flat::FindRuns() {
+    runs.clear();
+    for (int y = 0; y < box.h; ++y) {
+        const Uint32* out = pixels.data() + static_cast<std::size_t>(y) * box.w;
+        // Runs of opaque pixels are copied, the rest blended; short clear gaps join a blend.
+        int x = 0;
+        while (x < box.w) {
+            if ((out[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = (out[x] >> 24) == 255;
+            int end = x + 1;
+            if (opaque)
+                while (end < box.w && (out[end] >> 24) == 255) ++end;
+            else
+                for (int gap = 0; end < box.w; ++end) {
+                    const Uint32 a = out[end] >> 24;
+                    if (a == 255) break;
+                    gap = a == 0 ? gap + 1 : 0;
+                    if (gap == 8) {
+                        end -= 7;
+                        break;
+                    }
+                }
+            runs.push_back({y, x, end, opaque});
+            x = end;
+        }
+    }
+}
+
+void Painter::Composite(const Flat& flat) {
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    for (const Flat::Run& run : flat.runs) {
+        auto* dst = reinterpret_cast<Uint32*>(base + (flat.box.y + run.y) * surface_->pitch) +
+                    flat.box.x + run.x0;
+        const Uint32* src =
+            flat.pixels.data() + static_cast<std::size_t>(run.y) * flat.box.w + run.x0;
+        if (run.opaque)
+            std::memcpy(dst, src, (run.x1 - run.x0) * sizeof(Uint32));
+        else
+            OverRow(dst, src, run.x1 - run.x0);
+    }
+}
+
+void Painter::Composite(const std::vector<Step>& steps) {
+    // A layer drawn within the last half second may change again: laid over the frame alone.
+    // Runs of the others are laid over one another once and kept while they stay as they are.
+    auto settled = [&](const Step& s) { return s.layer->drawnAt < frames_ - 30; };
+    std::size_t i = 0;
+    while (i < steps.size()) {
+        std::size_t j = i + 1;
+        if (settled(steps[i]))
+            while (j < steps.size() && settled(steps[j])) ++j;
+        if (j - i >= 2) {
+            Composite(MergedOf(&steps[i], &steps[j]));
+        } else {
+            if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
+            Composite(steps[i].layer->flat);
+        }
+        i = j;
+    }
+}
+
+const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
+    std::vector<std::uint64_t> key;
+    for (const Step* s = first; s != last; ++s) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(s->layer));
+        key.push_back(s->layer->signature ^ (s->dim ? 0x9E3779B97F4A7C15ull : 0));
+    }
+    for (Merged& m : merged_)
+        if (m.key == key) {
+            m.used = true;
+            return m.flat;
+        }
+    Merged& m = merged_.emplace_back();
+    m.key = std::move(key);
+    Flat& flat = m.flat;
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    for (const Step* s = first; s != last; ++s) {
+        const SDL_Rect b = s->dim ? SDL_Rect{0, 0, kW, kH} : s->layer->flat.box;
+        if (b.w <= 0 || b.h <= 0) continue;
+        x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+    }
+    flat.box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    flat.pixels.assign(static_cast<std::size_t>(flat.box.w) * flat.box.h, 0);
+    for (const Step* s = first; s != last; ++s) {
+        if (s->dim) {
+            const Color c = s->layer->backdrop;
+            const Uint32 a = c.a + (c.a >> 7);
+            const Uint32 srb = (static_cast<Uint32>(c.r) << 16 | c.b) * a;
+            const Uint32 sag = (0xFFu << 16 | c.g) * a;
+            for (int y = 0; y < flat.box.h; ++y)
+                BlendRowLayer(flat.pixels.data() + static_cast<std::size_t>(y) * flat.box.w,
+                              flat.box.w, 256 - a, srb, sag);
+        }
+        const Flat& src = s->layer->flat;
+        for (const Flat::Run& run : src.runs) {
+            Uint32* dst = flat.pixels.data() +
+                          static_cast<std::size_t>(src.box.y + run.y - flat.box.y) * flat.box.w +
+                          (src.box.x + run.x0 - flat.box.x);
+            const Uint32* from =
+                src.pixels.data() + static_cast<std::size_t>(run.y) * src.box.w + run.x0;
+            if (run.opaque)
+                std::memcpy(dst, from, (run.x1 - run.x0) * sizeof(Uint32));
+            else
+                OverRowLayer(dst, from, run.x1 - run.x0);
+        }
+    }
+    flat.FindRuns();
+    return flat;
+}
+
+std::uint64_t Painter::Signature(const Node& panel) const {
+    Hasher h;
+    const bool caretOn = std::fmod(time_, 1.0) < 0.6;
+    auto walk = [&](auto& self, const Node& n) -> void {
+        if (!n.IsAlive() || !n.activeSelf()) {
+            h.Add(std::uint64_t{0});
+            return;
+        }
+        const Rect r = n.ScreenRect();
+        h.Add(r.x), h.Add(r.y), h.Add(r.w), h.Add(r.h);
+        for (const auto& comp : n.components()) {
+            if (!comp->IsAlive()) continue;
+            const Component* c = comp.get();
+            if (auto* im = dynamic_cast<const Image*>(c)) {
+                h.Add(im->sprite), h.Add(im->color), h.Add(static_cast<std::uint64_t>(im->fill));
+                h.Add(im->fillAmount);
+                h.Add(static_cast<std::uint64_t>(im->raycastTarget));
+            } else if (auto* t = dynamic_cast<const Text*>(c)) {
+                h.Add(t->text), h.Add(t->color);
+                h.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
+                      static_cast<std::uint64_t>(t->align) << 1 | t->richText);
+            } else if (auto* b = dynamic_cast<const Button*>(c)) {
+                h.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
+            } else if (auto* in = dynamic_cast<const InputField*>(c)) {
+                h.Add(in->text), h.Add(in->placeholder);
+                h.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
+                if (in->focused) h.Add(composition_);
+            } else if (auto* tg = dynamic_cast<const Toggle*>(c)) {
+                h.Add(std::uint64_t{4} | tg->isOn << 3);
+            }
+        }
+        h.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
+        for (const auto& ch : n.children()) self(self, *ch);
+    };
+    walk(walk, panel);
+    return h.h;
 }
 
 void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled) {
@@ -732,34 +1050,37 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         clip.h = h;
     }
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    if (clipped) SDL_RenderSetClipRect(ui_, &clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h, c);
     if (!tex && c.a < 255) {
         SDL_Rect box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
         if (clipped) SDL_IntersectRect(&box, &clip, &box);
-        ShadeRect(box, c);
+        ShadeLayer(box, c);
     } else if (!tex) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(ui_, &r);
+        Extend(Outer(r));
     } else {
         const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            w, h};
-        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+        SDL_RenderCopy(ui_, tex, nullptr, &dst);
+        Extend(dst);
     }
-    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
-    const TextRenderer::Block b = text_->Get(renderer_, s, size, {color.r, color.g, color.b, 255},
+    const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
                                              static_cast<int>(r.w), align, true);
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);
     SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
     SDL_SetTextureAlphaMod(b.texture, color.a);
-    SDL_RenderCopyF(renderer_, b.texture, nullptr, &dst);
+    SDL_RenderCopyF(ui_, b.texture, nullptr, &dst);
+    Extend(Outer(dst));
     ++stats_.texts;
 }
 
@@ -769,8 +1090,15 @@ void Painter::DrawText(const Text& text, SDL_FRect r) {
              static_cast<int>(text.align));
 }
 
-void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
+void Painter::DrawNode(Node& node, Vec2 offset) {
     if (!node.IsAlive() || !node.activeSelf()) return;
+    DrawOwn(node, offset);
+    if (const Button* b = node.GetComponent<Button>(); b && b->pressed)
+        offset = offset + Vec2{0, 2};
+    for (const auto& c : node.children()) DrawNode(*c, offset);
+}
+
+void Painter::DrawOwn(Node& node, Vec2 offset) {
     const Button* button = node.GetComponent<Button>();
     const bool pressed = button && button->pressed;
     const bool disabled = button && !button->interactable;
@@ -780,13 +1108,14 @@ void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
     if (const Image* im = node.GetComponent<Image>()) DrawImage(*im, r, pressed, disabled);
     if (const Text* t = node.GetComponent<Text>()) DrawText(*t, r);
     if (const InputField* in = node.GetComponent<InputField>()) {
+        Extend(Outer(r));
         if (!node.GetComponent<Image>()) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, 12, 9, 16, 220);
-            SDL_RenderFillRectF(renderer_, &r);
-            SDL_SetRenderDrawColor(renderer_, in->focused ? 226 : 140, in->focused ? 190 : 118,
+            SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(ui_, 12, 9, 16, 220);
+            SDL_RenderFillRectF(ui_, &r);
+            SDL_SetRenderDrawColor(ui_, in->focused ? 226 : 140, in->focused ? 190 : 118,
                                    in->focused ? 106 : 80, 255);
-            SDL_RenderDrawRectF(renderer_, &r);
+            SDL_RenderDrawRectF(ui_, &r);
         }
         const int size = std::clamp(static_cast<int>(r.h * 0.45f), 14, 30);
         const SDL_FRect inner{r.x + 14, r.y, r.w - 28, r.h};
@@ -797,29 +1126,29 @@ void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
         else
             DrawLine(shown, size, {245, 238, 225, 255}, inner, 0);
         if (in->focused && std::fmod(time_, 1.0) < 0.6) {
-            const TextRenderer::Block b = text_->Get(renderer_, shown, size, {245, 238, 225, 255},
+            const TextRenderer::Block b = text_->Get(ui_, shown, size, {245, 238, 225, 255},
                                                      static_cast<int>(inner.w), 0, true);
             const SDL_FRect caret{inner.x + b.w + 2, r.y + r.h * 0.22f, 2, r.h * 0.56f};
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
-            SDL_RenderFillRectF(renderer_, &caret);
+            SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(ui_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(ui_, &caret);
         }
     }
     if (const Toggle* tg = node.GetComponent<Toggle>()) {
         const float s = std::min(32.f, r.h);
         const SDL_FRect box{r.x, r.y + (r.h - s) / 2, s, s};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, 18, 14, 22, 230);
-        SDL_RenderFillRectF(renderer_, &box);
-        SDL_SetRenderDrawColor(renderer_, 201, 164, 92, 255);
-        SDL_RenderDrawRectF(renderer_, &box);
+        Extend(Outer(box));
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ui_, 18, 14, 22, 230);
+        SDL_RenderFillRectF(ui_, &box);
+        SDL_SetRenderDrawColor(ui_, 201, 164, 92, 255);
+        SDL_RenderDrawRectF(ui_, &box);
         if (tg->isOn) {
             const SDL_FRect mark{box.x + s * 0.22f, box.y + s * 0.22f, s * 0.56f, s * 0.56f};
-            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
-            SDL_RenderFillRectF(renderer_, &mark);
+            SDL_SetRenderDrawColor(ui_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(ui_, &mark);
         }
     }
-    for (const auto& c : node.children()) DrawNode(engine, *c, offset);
 }
 
 }  // namespace engine::sdl

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -24,6 +25,9 @@ namespace engine::sdl {
 
 // The software renderer: draws one frame of the battle and the panels into a 720×1280
 // surface with SDL's software renderer. The window shows that surface; screenshots save it.
+// Each panel is drawn into a layer of its own and kept while nothing drawn in it changes
+// (a signature of what it shows, taken every frame, says when); the frame is the scene with
+// the layers laid over it. Only the top-most panel's backdrop dims what is under it.
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
@@ -42,6 +46,7 @@ class Painter {
         int triangles = 0;  // battle triangles drawn last frame
         int texts = 0;      // text blocks drawn last frame
         int shadows = 0;
+        int layersDrawn = 0;  // panels drawn afresh last frame (the others came from their layer)
     };
     const Stats& stats() const { return stats_; }
 
@@ -79,8 +84,50 @@ class Painter {
     // An opaque convex polygon on screen, filled by spans straight into the surface.
     void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color);
 
-    void DrawNode(Engine& engine, Node& node, Vec2 offset);
+    // Premultiplied ARGB pixels over a box of the screen, with the runs that are not clear.
+    struct Flat {
+        SDL_Rect box{0, 0, 0, 0};
+        std::vector<Uint32> pixels;  // box.w × box.h
+        struct Run {
+            int y, x0, x1;  // in the box
+            bool opaque;    // copied; otherwise blended
+        };
+        std::vector<Run> runs;
+        void FindRuns();
+    };
+    // A panel drawn into a layer, kept until its signature changes.
+    struct Layer {
+        std::weak_ptr<Node> node;  // the address may come back for another panel
+        std::uint64_t signature = 0;
+        Flat flat;
+        bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
+        Color backdrop;
+        long drawnAt = 0;  // frame
+        bool used = true;
+    };
+    // Consecutive layers that have not changed for a while, laid over one another once.
+    struct Merged {
+        std::vector<std::uint64_t> key;
+        Flat flat;
+        bool used = true;
+    };
+    struct Step {
+        const Layer* layer;
+        bool dim;  // the backdrop under it first
+    };
+    void Composite(const std::vector<Step>& steps);
+    const Flat& MergedOf(const Step* first, const Step* last);
+    Layer& LayerOf(Node& panel);
+    void DrawLayer(Node& panel, Layer& layer);
+    void Composite(const Flat& flat);
+    // What a panel shows, as one number: any change drawn differently changes it.
+    std::uint64_t Signature(const Node& panel) const;
+    void Extend(SDL_Rect r);
+    void DrawNode(Node& node, Vec2 offset);
+    void DrawOwn(Node& node, Vec2 offset);
+    // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
     void ShadeRect(SDL_Rect box, Color c);
+    void ShadeLayer(SDL_Rect box, Color c);
     void DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled);
     void DrawText(const Text& text, SDL_FRect r);
     void DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align);
@@ -90,7 +137,13 @@ class Painter {
     std::vector<std::string> artDirs_;
     std::vector<std::string> artErrors_;  // pictures that could not be read, for the log
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // the scene, into surface_
+    SDL_Surface* work_ = nullptr;       // a panel being drawn, transparent where it is not
+    SDL_Renderer* ui_ = nullptr;        // the panels, into work_; owns pictures and text
+    std::unordered_map<const Node*, Layer> layers_;
+    std::vector<Merged> merged_;
+    int minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // what the panel being drawn covers
+    long frames_ = 0;
     std::unique_ptr<TextRenderer> text_;
     std::map<std::string, sdl::Picture, std::less<>> pictures_;  // sources, as drawn
     struct Sized {
