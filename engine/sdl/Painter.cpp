@@ -272,6 +272,9 @@ void Painter::Draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
+    owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
+    silhouetteNodes_.clear();
+    silhouetteColors_.clear();
     FindGroundCover(engine);
     DrawGround(view);
     DrawShapes(engine, view, true);
@@ -368,6 +371,7 @@ void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color col
         t.v[2] = {s[i + 1], color, {0, 0}};
         t.depth = depth;
         t.translucent = color.a < 255;
+        t.owner = owner_;
         out.push_back(t);
     }
 }
@@ -385,7 +389,8 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     FillConvex(s, m, color);
 }
 
-void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color) {
+void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
+                         std::uint8_t owner) {
     // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
     // neither a gap nor an overlap.
     float miny = 1e9f, maxy = -1e9f;
@@ -409,7 +414,45 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color) {
         if (x1 <= x0) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
+        if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
     }
+}
+
+void Painter::DrawSilhouettes() {
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    for (const Tri& t : silhouetteTris_) {
+        const Color c = silhouetteColors_[t.owner - 1];
+        const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
+        const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
+        const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        const SDL_FPoint p[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
+        const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
+        const int y1 = std::min(kH, static_cast<int>(std::ceil(maxy - 0.5f)));
+        for (int y = y0; y < y1; ++y) {
+            const float sy = y + 0.5f;
+            float xl = 1e9f, xr = -1e9f;
+            for (int i = 0; i < 3; ++i) {
+                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % 3];
+                if ((e0.y <= sy) == (e1.y <= sy)) continue;
+                const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
+                xl = std::min(xl, x), xr = std::max(xr, x);
+            }
+            const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
+            const int x1 = std::min(kW, static_cast<int>(std::ceil(xr - 0.5f)));
+            auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
+            std::uint8_t* own = owners_.data() + y * kW;
+            // Covered where a nearer face of something else was filled over it; each pixel
+            // once, so overlapping faces of one actor do not darken it twice.
+            for (int x = x0; x < x1; ++x) {
+                if (own[x] == t.owner) continue;
+                own[x] = t.owner;
+                BlendRow(row + x, 1, ia, srb, sg);
+            }
+        }
+    }
+    silhouetteTris_.clear();
 }
 
 void Painter::Flush(std::vector<Tri>& tris) {
@@ -425,7 +468,8 @@ void Painter::Flush(std::vector<Tri>& tris) {
             for (; j < tris.size() && !tris[j].translucent; ++j) {
                 const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
                                          tris[j].v[2].position};
-                FillConvex(p, 3, tris[j].v[0].color);
+                FillConvex(p, 3, tris[j].v[0].color, true, tris[j].owner);
+                if (tris[j].owner) silhouetteTris_.push_back(tris[j]);
             }
             i = j;
             continue;
@@ -657,6 +701,18 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                          [](const Item& a, const Item& b) { return a.top < b.top; });
     for (const Item& it : items) {
         const Shape& s = *it.shape;
+        owner_ = 0;
+        if (const auto* sil = groundLayer ? nullptr : s.node().GetComponentInParent<Silhouette>()) {
+            const Node* who = &sil->node();
+            auto found = std::find(silhouetteNodes_.begin(), silhouetteNodes_.end(), who);
+            if (found == silhouetteNodes_.end() && silhouetteNodes_.size() < 250) {
+                silhouetteNodes_.push_back(who);
+                silhouetteColors_.push_back(sil->color);
+                found = silhouetteNodes_.end() - 1;
+            }
+            if (found != silhouetteNodes_.end())
+                owner_ = static_cast<std::uint8_t>(found - silhouetteNodes_.begin() + 1);
+        }
         const Frame& f = it.frame;
         const Mesh& mesh = MeshOf(s.kind);
         Vec3 world[64], local[64];
@@ -711,10 +767,12 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                 AddPolygon(view, pts, m, c, vm.z, tris_);
         }
     }
+    owner_ = 0;
     if (!groundLayer)
         std::stable_sort(tris_.begin(), tris_.end(),
                          [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     Flush(tris_);
+    if (!groundLayer) DrawSilhouettes();
 }
 
 // ---- the panels ----

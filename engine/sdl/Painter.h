@@ -57,6 +57,7 @@ class Painter {
         SDL_Vertex v[3];
         float depth;
         bool translucent;
+        std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
     };
     struct View {
         Vec3 pos;
@@ -81,8 +82,12 @@ class Painter {
     int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
     // An opaque convex floor polygon, filled by spans straight into the surface.
     void FillFlat(const View& view, const Vec3* viewPts, int n, SDL_Color color);
-    // An opaque convex polygon on screen, filled by spans straight into the surface.
-    void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color);
+    // An opaque convex polygon on screen, filled by spans straight into the surface; with
+    // mark, each pixel it fills is marked as the owner's.
+    void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color, bool mark = false,
+                    std::uint8_t owner = 0);
+    // Where an actor's faces were covered by nearer ones, its silhouette over them.
+    void DrawSilhouettes();
 
     // Premultiplied ARGB pixels over a box of the screen, with the runs that are not clear.
     struct Flat {
@@ -167,6 +172,11 @@ class Painter {
     };
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
     std::vector<Tri> tris_;
+    std::vector<Tri> silhouetteTris_;
+    std::vector<std::uint8_t> owners_;  // per pixel, whose face was filled last
+    std::vector<const Node*> silhouetteNodes_;
+    std::vector<Color> silhouetteColors_;
+    std::uint8_t owner_ = 0;  // of the faces being added
     struct Cover {
         float x0, z0, x1, z1;
     };
