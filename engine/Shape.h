@@ -18,7 +18,7 @@ class Shape : public Component {
 // line) cover the shapes under it, they are drawn through as a flat translucent silhouette.
 class Silhouette : public Component {
   public:
-    Color color{255, 120, 96, 120};
+    Color color{132, 72, 230, 130};
 };
 
 // A perspective camera; its node's world transform places it, looking along its local +Z.

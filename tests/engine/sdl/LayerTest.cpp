@@ -12,6 +12,7 @@
 #include "engine/sdl/Painter.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -206,6 +207,8 @@ TEST(Silhouette, CoveredActorShowsThroughWhatCoversIt) {
             continue;
         }
         EXPECT_GT(d.pixels, 400) << "the covered part shows";
+        std::string error;
+        EXPECT_TRUE(shown->SavePng(ShotDir() + "/silhouette.png", error)) << error;
         // Only where the hero stands: the sky and the floor around them are untouched.
         EXPECT_EQ(Compare(plain->surface(), shown->surface(), {0, 0, 720, 200}).pixels, 0);
     }
