@@ -50,8 +50,11 @@ TEST(Chart, WritesEverySeriesItsColour) {
     ASSERT_TRUE(engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
                                            engine::sdl::kDefaultFontFace, path, error))
         << error;
-    SDL_Surface* s = IMG_Load(path.c_str());
-    ASSERT_TRUE(s) << IMG_GetError();
+    SDL_Surface* read = IMG_Load(path.c_str());
+    ASSERT_TRUE(read) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(read);
+    ASSERT_TRUE(s);
     EXPECT_EQ(s->w, 800);
     EXPECT_EQ(s->h, 600);
     for (const ChartSeries* series : {&rising, &right, &power})
