@@ -272,7 +272,6 @@ void Painter::Draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
-    owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
     silhouetteNodes_.clear();
     silhouetteColors_.clear();
     FindGroundCover(engine);
@@ -468,7 +467,7 @@ void Painter::Flush(std::vector<Tri>& tris) {
             for (; j < tris.size() && !tris[j].translucent; ++j) {
                 const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
                                          tris[j].v[2].position};
-                FillConvex(p, 3, tris[j].v[0].color, true, tris[j].owner);
+                FillConvex(p, 3, tris[j].v[0].color, !silhouetteNodes_.empty(), tris[j].owner);
                 if (tris[j].owner) silhouetteTris_.push_back(tris[j]);
             }
             i = j;
@@ -768,6 +767,9 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
         }
     }
     owner_ = 0;
+    // Who filled each pixel is kept only while an actor may show through another.
+    if (!groundLayer && !silhouetteNodes_.empty())
+        owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
     if (!groundLayer)
         std::stable_sort(tris_.begin(), tris_.end(),
                          [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
