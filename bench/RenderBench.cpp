@@ -9,8 +9,9 @@
 namespace {
 
 // One software-rendered frame at 720×1280: the battle in play with its shadows, the HUD and
-// the overlay, with the argument's number of panels stacked over them (1: a dialog), drawn
-// with nothing changed since the last frame; then a frame after a step of play.
+// the overlay, with the first argument's number of panels stacked over them (1: a dialog). The
+// second: 0 nothing changed since the last frame, 1 a step of play before each frame, 2 the
+// whole frame painted afresh.
 void BM_SoftwareFrame(benchmark::State& state) {
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
@@ -40,7 +41,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
         return;
     }
     painter->Draw(game.engine());  // pictures and text blocks made once
-    const bool play = state.range(1) == 1;
+    const bool play = state.range(1) == 1, whole = state.range(1) == 2;
     int redrawn = 0;
     for (auto _ : state) {
         if (play) {
@@ -48,6 +49,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
             game.Frame(1.0f / 60);
             state.ResumeTiming();
         }
+        if (whole) painter->Invalidate();
         painter->Draw(game.engine());
         redrawn += painter->stats().layersDrawn;
         benchmark::ClobberMemory();
@@ -58,7 +60,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     state.counters["texts"] = painter->stats().texts;
 }
 BENCHMARK(BM_SoftwareFrame)
-    ->ArgsProduct({{0, 1, 16}, {0, 1}})
+    ->ArgsProduct({{0, 1, 16}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -269,18 +269,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 void Painter::Draw(Engine& engine) {
     stats_ = {};
     time_ = engine.clock().realtimeExact();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
-    silhouetteNodes_.clear();
-    silhouetteColors_.clear();
-    FindGroundCover(engine);
-    DrawGround(view);
-    DrawShapes(engine, view, true);
-    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-    DrawShapes(engine, view, false);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);
     std::vector<Step> steps;
     for (Node* panel : engine.PanelsInDrawOrder()) steps.push_back({&LayerOf(*panel), false});
     // Stacked panels would each darken the screen again: only the top-most one's backdrop.
@@ -289,8 +278,24 @@ void Painter::Draw(Engine& engine) {
             it->dim = true;
             break;
         }
-    Composite(steps);
-    std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+    // Only what changed is painted again: the rest of the surface already shows it.
+    clip_ = FindChanged(engine, view, steps);
+    stats_.whole = clip_.w == kW && clip_.h == kH;
+    if (clip_.w > 0 && clip_.h > 0) {
+        SDL_RenderSetClipRect(renderer_, &clip_);
+        SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+        silhouetteNodes_.clear();
+        silhouetteColors_.clear();
+        FindGroundCover(engine);
+        DrawGround(view);
+        DrawShapes(engine, view, true);
+        if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+        DrawShapes(engine, view, false);
+        SDL_RenderFlush(renderer_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        Composite(steps);
+        std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+    }
     for (auto it = layers_.begin(); it != layers_.end();)
         it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
     for (const auto& e : artErrors_) engine.log().Error(e);
@@ -355,7 +360,8 @@ int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) co
         minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
         miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
     }
-    if (maxx < 0 || minx > kW || maxy < 0 || miny > kH) return 0;
+    if (maxx < clip_.x || minx > clip_.x + clip_.w || maxy < clip_.y || miny > clip_.y + clip_.h)
+        return 0;
     return m;
 }
 
@@ -394,8 +400,8 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
     // neither a gap nor an overlap.
     float miny = 1e9f, maxy = -1e9f;
     for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
-    const int y1 = std::min(kH, static_cast<int>(std::ceil(maxy - 0.5f)));
+    const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
+    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
     const Uint32 px =
         static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
     auto* base = static_cast<Uint8*>(surface_->pixels);
@@ -408,8 +414,8 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
             const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
             xl = std::min(xl, x), xr = std::max(xr, x);
         }
-        const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int x1 = std::min(kW, static_cast<int>(std::ceil(xr - 0.5f)));
+        const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
+        const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
         if (x1 <= x0) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
@@ -427,8 +433,8 @@ void Painter::DrawSilhouettes() {
         const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
         const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
         const SDL_FPoint p[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
-        const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
-        const int y1 = std::min(kH, static_cast<int>(std::ceil(maxy - 0.5f)));
+        const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
+        const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
         for (int y = y0; y < y1; ++y) {
             const float sy = y + 0.5f;
             float xl = 1e9f, xr = -1e9f;
@@ -438,8 +444,8 @@ void Painter::DrawSilhouettes() {
                 const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
                 xl = std::min(xl, x), xr = std::max(xr, x);
             }
-            const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-            const int x1 = std::min(kW, static_cast<int>(std::ceil(xr - 0.5f)));
+            const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
+            const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
             auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
             std::uint8_t* own = owners_.data() + y * kW;
             // Covered where a nearer face of something else was filled over it; each pixel
@@ -509,7 +515,7 @@ void Painter::DrawGround(const View& view) {
     const Quat rot = view.inverse.Inverse();
     constexpr int kBand = 4;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    for (int y = 0; y < kH; y += kBand) {
+    for (int y = clip_.y / kBand * kBand; y < clip_.y + clip_.h; y += kBand) {
         const Vec3 d = rot.Rotate({0, (kH / 2.f - (y + kBand / 2.f)) / view.focal, 1});
         const float elevation = d.y / d.Length();
         SDL_Color c = Lerp(kFog, kZenith, std::clamp(elevation * 2.2f, 0.f, 1.f));
@@ -520,10 +526,10 @@ void Painter::DrawGround(const View& view) {
                              GroundLight(std::hypot(hit.x - focus.x, hit.z - focus.z)), t);
         }
         const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
-        for (int row = y; row < std::min(kH, y + kBand); ++row) {
+        for (int row = std::max(y, clip_.y); row < std::min(clip_.y + clip_.h, y + kBand); ++row) {
             auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
                                                 row * surface_->pitch);
-            std::fill(p, p + kW, px);
+            std::fill(p + clip_.x, p + clip_.x + clip_.w, px);
         }
     }
     // Dark and stone tiles on top, snapped to the grid so they do not swim.
@@ -649,10 +655,10 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
         minx = std::min(minx, sx), maxx = std::max(maxx, sx);
         miny = std::min(miny, sy), maxy = std::max(maxy, sy);
     }
-    const int x0 = std::max(0, static_cast<int>(minx)),
-              x1 = std::min(kW, static_cast<int>(maxx) + 1);
-    const int y0 = std::max(0, static_cast<int>(miny)),
-              y1 = std::min(kH, static_cast<int>(maxy) + 1);
+    const int x0 = std::max(clip_.x, static_cast<int>(minx)),
+              x1 = std::min(clip_.x + clip_.w, static_cast<int>(maxx) + 1);
+    const int y0 = std::max(clip_.y, static_cast<int>(miny)),
+              y1 = std::min(clip_.y + clip_.h, static_cast<int>(maxy) + 1);
     if (x0 >= x1 || y0 >= y1) return false;
     SDL_RenderFlush(renderer_);
     const Quat rot = view.inverse.Inverse();
@@ -777,6 +783,108 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     if (!groundLayer) DrawSilhouettes();
 }
 
+SDL_Rect Painter::ScreenBox(const View& view, Node& child, std::uint64_t& hash) const {
+    Hasher h;
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+    bool any = false, unsure = false;
+    const Vec3 c = child.position();
+    auto extend = [&](Vec3 p) {
+        const Vec3 v = view.inverse.Rotate(p - view.pos);
+        if (v.z < view.nearPlane) {
+            unsure = true;
+            return;
+        }
+        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
+        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
+        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+    };
+    child.ForEachComponentInChildren<Shape>([&](Shape& s) {
+        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
+        const Frame f = FrameOf(s.node());
+        for (const Vec3 v : {f.o, f.x, f.y, f.z, s.size}) h.Add(v.x), h.Add(v.y), h.Add(v.z);
+        h.Add(s.color);
+        h.Add(static_cast<std::uint64_t>(s.kind));
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 p = f.o + f.x * (s.size.x * (i & 1 ? 0.5f : -0.5f)) +
+                           f.y * (s.size.y * (i & 2 ? 0.5f : -0.5f)) +
+                           f.z * (s.size.z * (i & 4 ? 0.5f : -0.5f));
+            extend(p);
+            reach = std::max(reach, std::hypot(p.x - c.x, p.z - c.z));
+        }
+        any = true;
+    });
+    hash = h.h;
+    if (!any) return {0, 0, 0, 0};
+    // Its blob shadow lies on the ground around it.
+    const float r = reach * 1.4f + 0.2f;
+    for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
+                         Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
+        extend(p);
+    if (unsure) return {0, 0, kW, kH};
+    const int x0 = static_cast<int>(std::floor(minx)) - 2,
+              y0 = static_cast<int>(std::floor(miny)) - 2;
+    SDL_Rect box{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
+                 static_cast<int>(std::ceil(maxy)) + 3 - y0};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) return {0, 0, 0, 0};
+    return box;
+}
+
+SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
+    constexpr SDL_Rect kWhole{0, 0, kW, kH};
+    Hasher vh;
+    for (const Vec3 v : {view.pos, view.forward}) vh.Add(v.x), vh.Add(v.y), vh.Add(v.z);
+    vh.Add(view.inverse.w), vh.Add(view.inverse.x), vh.Add(view.inverse.y), vh.Add(view.inverse.z);
+    vh.Add(view.focal), vh.Add(view.nearPlane), vh.Add(view.farPlane);
+    vh.Add(static_cast<std::uint64_t>(engine.platform().shadowQuality()));
+    std::vector<std::uint64_t> key;
+    for (const Step& st : steps) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(st.layer));
+        key.push_back(st.dim);
+    }
+    const bool whole = std::exchange(wholeNext_, false) || vh.h != viewHash_ || key != stepsKey_;
+    viewHash_ = vh.h;
+    stepsKey_ = std::move(key);
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    auto add = [&](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    };
+    for (const auto& child : engine.sceneRoot().children()) {
+        std::uint64_t hash = 0;
+        SDL_Rect box{0, 0, 0, 0};
+        if (child->IsAlive() && child->activeSelf()) box = ScreenBox(view, *child, hash);
+        auto [it, fresh] = seen_.try_emplace(child.get());
+        Seen& seen = it->second;
+        if (fresh || seen.node.lock() != child) {
+            add(box);
+            if (!fresh) add(seen.box);
+        } else if (seen.hash != hash) {
+            add(seen.box);
+            add(box);
+        }
+        seen = {child, hash, box, true};
+    }
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (std::exchange(it->second.used, false)) {
+            ++it;
+            continue;
+        }
+        add(it->second.box);  // gone from the scene
+        it = seen_.erase(it);
+    }
+    for (const Step& st : steps)
+        if (st.layer->drawnAt == frames_) {
+            add(st.layer->before);
+            add(st.layer->flat.box);
+        }
+    if (whole) return kWhole;
+    SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&box, &kWhole, &box)) return {0, 0, 0, 0};
+    return box;
+}
+
 // ---- the panels ----
 
 SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint) {
@@ -843,7 +951,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
 void Painter::ShadeRect(SDL_Rect box, Color c) {
     // SDL's blended fill is slow on a software target (a full-screen backdrop took 3 ms);
     // this blends two channels per multiply straight into the surface.
-    const SDL_Rect screen{0, 0, kW, kH};
+    const SDL_Rect screen = clip_;  // the frame paints only what changed
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
     SDL_RenderFlush(renderer_);         // what was queued lands first
     const Uint32 a = c.a + (c.a >> 7);  // 0..256
@@ -894,6 +1002,7 @@ Painter::Layer& Painter::LayerOf(Node& panel) {
     if (same) return layer;
     layer.node = panel.weak_from_this();
     layer.signature = sig;
+    layer.before = layer.flat.box;
     layer.drawnAt = frames_;
     DrawLayer(panel, layer);
     ++stats_.layersDrawn;
@@ -967,15 +1076,19 @@ void Painter::Flat::FindRuns() {
 
 void Painter::Composite(const Flat& flat) {
     auto* base = static_cast<Uint8*>(surface_->pixels);
+    const int top = clip_.y - flat.box.y, bottom = top + clip_.h;
+    const int left = clip_.x - flat.box.x, right = left + clip_.w;
     for (const Flat::Run& run : flat.runs) {
+        if (run.y < top || run.y >= bottom) continue;
+        const int x0 = std::max(run.x0, left), x1 = std::min(run.x1, right);
+        if (x1 <= x0) continue;
         auto* dst = reinterpret_cast<Uint32*>(base + (flat.box.y + run.y) * surface_->pitch) +
-                    flat.box.x + run.x0;
-        const Uint32* src =
-            flat.pixels.data() + static_cast<std::size_t>(run.y) * flat.box.w + run.x0;
+                    flat.box.x + x0;
+        const Uint32* src = flat.pixels.data() + static_cast<std::size_t>(run.y) * flat.box.w + x0;
         if (run.opaque)
-            std::memcpy(dst, src, (run.x1 - run.x0) * sizeof(Uint32));
+            std::memcpy(dst, src, (x1 - x0) * sizeof(Uint32));
         else
-            OverRow(dst, src, run.x1 - run.x0);
+            OverRow(dst, src, x1 - x0);
     }
 }
 

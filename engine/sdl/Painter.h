@@ -39,6 +39,11 @@ class Painter {
     // What the IME is composing, shown in the focused input field.
     void SetComposition(std::string text) { composition_ = std::move(text); }
     SDL_Surface* surface() const { return surface_; }
+    // What the last frame painted afresh (the rest of the surface was already so); empty when
+    // nothing changed.
+    SDL_Rect changed() const { return clip_; }
+    // The next frame paints everything afresh.
+    void Invalidate() { wholeNext_ = true; }
     TextRenderer& text() { return *text_; }
     bool SavePng(const std::string& path, std::string& error) const;
 
@@ -47,6 +52,7 @@ class Painter {
         int texts = 0;      // text blocks drawn last frame
         int shadows = 0;
         int layersDrawn = 0;  // panels drawn afresh last frame (the others came from their layer)
+        bool whole = false;   // the whole frame was painted
     };
     const Stats& stats() const { return stats_; }
 
@@ -107,7 +113,8 @@ class Painter {
         Flat flat;
         bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
         Color backdrop;
-        long drawnAt = 0;  // frame
+        SDL_Rect before{0, 0, 0, 0};  // the box it covered until it was last drawn
+        long drawnAt = 0;             // frame
         bool used = true;
     };
     // Consecutive layers that have not changed for a while, laid over one another once.
@@ -128,6 +135,11 @@ class Painter {
     // What a panel shows, as one number: any change drawn differently changes it.
     std::uint64_t Signature(const Node& panel) const;
     void Extend(SDL_Rect r);
+    // The part of the screen that changed since the last frame: the whole of it when the view,
+    // the panels open or their order changed; otherwise where actors or panels changed.
+    SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
+    // Where a scene child's shapes (and their shadow) may show; the whole screen when unsure.
+    SDL_Rect ScreenBox(const View& view, Node& child, std::uint64_t& hash) const;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
     // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
@@ -147,6 +159,17 @@ class Painter {
     SDL_Renderer* ui_ = nullptr;        // the panels, into work_; owns pictures and text
     std::unordered_map<const Node*, Layer> layers_;
     std::vector<Merged> merged_;
+    SDL_Rect clip_{0, 0, 0, 0};  // what this frame paints
+    struct Seen {
+        std::weak_ptr<Node> node;
+        std::uint64_t hash = 0;
+        SDL_Rect box{0, 0, 0, 0};
+        bool used = true;
+    };
+    std::unordered_map<const Node*, Seen> seen_;  // the scene's children as last painted
+    std::uint64_t viewHash_ = 0;
+    bool wholeNext_ = true;
+    std::vector<std::uint64_t> stepsKey_;
     int minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // what the panel being drawn covers
     long frames_ = 0;
     std::unique_ptr<TextRenderer> text_;

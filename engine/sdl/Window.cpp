@@ -237,8 +237,13 @@ void WindowBackend::Present() {
         shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
-    if (box.w == kW && box.h == kH)
-        SDL_BlitSurface(frame, nullptr, screen, &box);
+    // At one to one only what the painter changed is copied and shown.
+    const bool unscaled = box.w == kW && box.h == kH;
+    SDL_Rect changed = painter_->changed();
+    if (whole || !unscaled) changed = {0, 0, kW, kH};
+    SDL_Rect shown{box.x + changed.x, box.y + changed.y, changed.w, changed.h};
+    if (unscaled)
+        SDL_BlitSurface(frame, &changed, screen, &shown);
     else if (frame->format->format == screen->format->format)
         SDL_SoftStretchLinear(frame, nullptr, screen, &box);
     else
@@ -249,8 +254,10 @@ void WindowBackend::Present() {
     nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
     if (whole)
         SDL_UpdateWindowSurface(window_);
-    else
+    else if (!unscaled)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+    else if (changed.w > 0 && changed.h > 0)
+        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {

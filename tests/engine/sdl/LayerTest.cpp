@@ -175,6 +175,34 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     EXPECT_NEAR(two, one, one / 50.0);
 }
 
+// In play, frame after frame, only what changed is painted again; the frame stays the picture a
+// painter drawing everything afresh makes (kept panels merged may round a step apart), and a
+// frame in which nothing changed paints nothing.
+TEST(Layers, PaintingOnlyWhatChangedKeepsThePicture) {
+    TestGame t;
+    t.Step();
+    t.game().manager().CloseView("CreateView");
+    t.engine().prefs().SetInt("story", 1);  // straight into play
+    t.game().manager().EnterGame();
+    auto kept = MakePainter();
+    int partial = 0;
+    for (int frame = 0; frame < 12 * 60; ++frame) {
+        t.Step();
+        kept->Draw(t.engine());
+        if (!kept->stats().whole) ++partial;
+        if (frame % 45 != 44) continue;
+        SCOPED_TRACE(frame);
+        auto fresh = MakePainter();
+        fresh->Draw(t.engine());
+        const Diff d = Compare(kept->surface(), fresh->surface());
+        EXPECT_LE(d.most, 3) << d.pixels << " pixels differ";
+    }
+    EXPECT_GT(partial, 60) << "the camera stands still while the hero fights";
+    kept->Draw(t.engine());
+    const SDL_Rect none = kept->changed();
+    EXPECT_EQ(none.w * none.h, 0);
+}
+
 // A demon right behind the hero on the camera's line shows through him as a silhouette; one
 // in the open, or one without a silhouette, leaves the frame as it was.
 TEST(Silhouette, CoveredActorShowsThroughWhatCoversIt) {
