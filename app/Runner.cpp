@@ -14,7 +14,6 @@
 #include <functional>
 #include <optional>
 #include <random>
-#include <utility>
 #include <thread>
 #include <utility>
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/Actors.h"
 #include "core/AlertView.h"
+#include "core/Game.h"
 #include "core/GameManager.h"
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
@@ -240,6 +242,41 @@ TEST(Silhouette, CoveredActorShowsThroughWhatCoversIt) {
         // Only where the hero stands: the sky and the floor around them are untouched.
         EXPECT_EQ(Compare(plain->surface(), shown->surface(), {0, 0, 720, 200}).pixels, 0);
     }
+}
+
+// Twenty fights in a row, each caught half a second after the hero reached the monster: the
+// monster shows in every one (itself, or its silhouette through the hero), never hidden.
+TEST(Silhouette, TwentyFightsShowTheMonster) {
+    TestGame t;
+    t.Step();
+    t.game().manager().CloseView("CreateView");
+    t.engine().prefs().SetInt("story", 1);  // straight into play
+    t.game().manager().EnterGame();
+    auto& kills = t.game().Get<BattleStats>().kills;
+    int shots = 0;
+    for (int frame = 0; frame < 60 * 60 * 10 && shots < 20; ++frame) {
+        const auto before = kills;
+        t.Step();
+        if (kills == before) continue;
+        t.StepSeconds(0.5f);  // the next monster is up and the hero on his way or at it
+        std::vector<engine::Node*> monsters;
+        for (const auto& c : t.engine().sceneRoot().children())
+            if (c->IsAlive() && c->activeSelf() && c->GetComponent<engine::Silhouette>())
+                monsters.push_back(c.get());
+        if (monsters.empty()) continue;
+        SCOPED_TRACE(shots);
+        auto with = MakePainter();
+        with->Draw(t.engine());
+        std::string error;
+        EXPECT_TRUE(with->SavePng(ShotDir() + "/fight-" + std::to_string(shots) + ".png", error));
+        for (engine::Node* m : monsters) m->SetActive(false);
+        auto without = MakePainter();
+        without->Draw(t.engine());
+        for (engine::Node* m : monsters) m->SetActive(true);
+        EXPECT_GT(Compare(with->surface(), without->surface(), {0, 200, 720, 900}).pixels, 1500);
+        ++shots;
+    }
+    EXPECT_EQ(shots, 20);
 }
 
 }  // namespace
