@@ -187,7 +187,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    const engine::sdl::Settings window = WindowSettings(config);
+    engine::sdl::Settings window = WindowSettings(config);
+    window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;

@@ -250,10 +250,39 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     return p;
 }
 
+std::unique_ptr<Painter> Painter::CreateAccelerated(SDL_Renderer* renderer,
+                                                    const Settings& settings, std::string& error) {
+    std::unique_ptr<Painter> p(new Painter());
+    p->gpu_ = true;
+    p->renderer_ = p->ui_ = renderer;
+    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    p->target_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    if (!p->surface_ || !p->target_) {
+        error = std::string("cannot create the accelerated frame: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->artDirs_ = ArtDirs(settings.assetsDir);
+    p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
+    if (!p->text_->Ok(error)) return nullptr;
+    return p;
+}
+
+bool Painter::ReadBack() {
+    if (!gpu_) return true;
+    SDL_SetRenderTarget(renderer_, target_);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
+                                         surface_->pixels, surface_->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return ok;
+}
+
 Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
     text_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (gpu_) renderer_ = ui_ = nullptr;  // the window's
     if (ui_) SDL_DestroyRenderer(ui_);
     if (work_) SDL_FreeSurface(work_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -270,34 +299,38 @@ void Painter::Draw(Engine& engine) {
     stats_ = {};
     time_ = engine.clock().realtimeExact();
     const View view = MainView(engine);
-    std::vector<Step> steps;
-    for (Node* panel : engine.PanelsInDrawOrder()) steps.push_back({&LayerOf(*panel), false});
-    // Stacked panels would each darken the screen again: only the top-most one's backdrop.
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-        if (it->layer->hasBackdrop) {
-            it->dim = true;
-            break;
+    if (gpu_) {
+        DrawAccelerated(engine, view);
+    } else {
+        std::vector<Step> steps;
+        for (Node* panel : engine.PanelsInDrawOrder()) steps.push_back({&LayerOf(*panel), false});
+        // Stacked panels would each darken the screen again: only the top-most one's backdrop.
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            if (it->layer->hasBackdrop) {
+                it->dim = true;
+                break;
+            }
+        // Only what changed is painted again: the rest of the surface already shows it.
+        clip_ = FindChanged(engine, view, steps);
+        stats_.whole = clip_.w == kW && clip_.h == kH;
+        if (clip_.w > 0 && clip_.h > 0) {
+            SDL_RenderSetClipRect(renderer_, &clip_);
+            SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+            silhouetteNodes_.clear();
+            silhouetteColors_.clear();
+            FindGroundCover(engine);
+            DrawGround(view);
+            DrawShapes(engine, view, true);
+            if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+            DrawShapes(engine, view, false);
+            SDL_RenderFlush(renderer_);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            Composite(steps);
+            std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
         }
-    // Only what changed is painted again: the rest of the surface already shows it.
-    clip_ = FindChanged(engine, view, steps);
-    stats_.whole = clip_.w == kW && clip_.h == kH;
-    if (clip_.w > 0 && clip_.h > 0) {
-        SDL_RenderSetClipRect(renderer_, &clip_);
-        SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
-        silhouetteNodes_.clear();
-        silhouetteColors_.clear();
-        FindGroundCover(engine);
-        DrawGround(view);
-        DrawShapes(engine, view, true);
-        if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-        DrawShapes(engine, view, false);
-        SDL_RenderFlush(renderer_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        Composite(steps);
-        std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+        for (auto it = layers_.begin(); it != layers_.end();)
+            it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
     }
-    for (auto it = layers_.begin(); it != layers_.end();)
-        it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
     for (const auto& e : artErrors_) engine.log().Error(e);
     artErrors_.clear();
     // Text blocks and sized pictures not drawn for two seconds go; a kept layer needs none.
@@ -311,6 +344,66 @@ void Painter::Draw(Engine& engine) {
         SDL_DestroyTexture(it->second.texture);
         it = sized_.erase(it);
     }
+}
+
+namespace {
+// The backdrop of a panel: its first shown child, when that is one.
+const Node* BackdropOf(const Node& panel) {
+    for (const auto& c : panel.children()) {
+        if (!c->IsAlive() || !c->activeSelf()) continue;
+        return IsBackdrop(*c) ? c.get() : nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Painter::DrawAccelerated(Engine& engine, const View& view) {
+    // The whole frame every time: the GPU draws it far faster than the copies a cache costs.
+    clip_ = {0, 0, kW, kH};
+    stats_.whole = true;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    silhouetteNodes_.clear();
+    silhouetteColors_.clear();
+    FindGroundCover(engine);
+    DrawGround(view);
+    DrawShapes(engine, view, true);
+    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+    DrawShapes(engine, view, false);
+    const std::vector<Node*> panels = engine.PanelsInDrawOrder();
+    int dimming = -1;
+    for (int i = 0; i < static_cast<int>(panels.size()); ++i)
+        if (BackdropOf(*panels[i])) dimming = i;
+    for (int i = 0; i < static_cast<int>(panels.size()); ++i) DrawPanel(*panels[i], i == dimming);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Painter::DrawPanel(Node& panel, bool dim) {
+    const Node* backdrop = BackdropOf(panel);
+    DrawOwn(panel, {0, 0});
+    for (const auto& c : panel.children()) {
+        if (c.get() != backdrop) {
+            DrawNode(*c, {0, 0});
+            continue;
+        }
+        if (dim) ShadeLayer({0, 0, kW, kH}, c->GetComponent<Image>()->color);
+        for (const auto& g : c->children()) DrawNode(*g, {0, 0});
+    }
+}
+
+void Painter::FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color) {
+    verts_.clear();
+    for (int i = 1; i + 1 < n; ++i)
+        for (const SDL_FPoint& p : {pts[0], pts[i], pts[i + 1]})
+            verts_.push_back({p, color, {0, 0}});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr,
+                       0);
 }
 
 // ---- the battle ----
@@ -391,6 +484,7 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     SDL_FPoint s[24];
     const int m = Project(view, pts, n, s);
     if (m < 3) return;
+    if (gpu_) return FillAccelerated(s, m, color);
     FillConvex(s, m, color);
 }
 
@@ -466,7 +560,7 @@ void Painter::Flush(std::vector<Tri>& tris) {
     while (i < tris.size()) {
         const bool translucent = tris[i].translucent;
         std::size_t j = i;
-        if (!translucent) {
+        if (!translucent && !gpu_) {
             // Opaque triangles by spans straight into the surface, in their order: SDL's
             // software fill tests every pixel of each triangle's bounding box.
             SDL_RenderFlush(renderer_);
@@ -524,6 +618,12 @@ void Painter::DrawGround(const View& view) {
             const Vec3 hit = view.pos + d * t;
             c = GroundColour(kGroundLight,
                              GroundLight(std::hypot(hit.x - focus.x, hit.z - focus.z)), t);
+        }
+        if (gpu_) {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            const SDL_Rect band{0, y, kW, kBand};
+            SDL_RenderFillRect(renderer_, &band);
+            continue;
         }
         const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         for (int row = std::max(y, clip_.y); row < std::min(clip_.y + clip_.h, y + kBand); ++row) {
@@ -660,6 +760,31 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
     const int y0 = std::max(clip_.y, static_cast<int>(miny)),
               y1 = std::min(clip_.y + clip_.h, static_cast<int>(maxy) + 1);
     if (x0 >= x1 || y0 >= y1) return false;
+    if (gpu_) {
+        // A fan on the ground: dark at the centre, fading to the rim when soft.
+        auto at = [&](Vec3 world) {
+            const Vec3 p = view.inverse.Rotate(world - view.pos);
+            return SDL_FPoint{kW / 2.f + p.x * view.focal / p.z, kH / 2.f - p.y * view.focal / p.z};
+        };
+        const float inner = soft ? 170.f : 130.f;
+        const SDL_Vertex mid{at({c.x, kHeight, c.z}), {0, 0, 0, static_cast<Uint8>(inner)}, {0, 0}};
+        const Uint8 rim = soft ? 0 : static_cast<Uint8>(inner);
+        verts_.clear();
+        constexpr int kSteps = 32;
+        for (int i = 0; i < kSteps; ++i) {
+            const float a0 = 6.2831853f * i / kSteps, a1 = 6.2831853f * (i + 1) / kSteps;
+            verts_.push_back(mid);
+            for (float a : {a0, a1})
+                verts_.push_back(
+                    {at({c.x + radius * std::cos(a), kHeight, c.z + radius * std::sin(a)}),
+                     {0, 0, 0, rim},
+                     {0, 0}});
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
+                           nullptr, 0);
+        return true;
+    }
     SDL_RenderFlush(renderer_);
     const Quat rot = view.inverse.Inverse();
     const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
@@ -967,6 +1092,12 @@ void Painter::ShadeRect(SDL_Rect box, Color c) {
 void Painter::ShadeLayer(SDL_Rect box, Color c) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    if (gpu_) {
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(ui_, &box);
+        return;
+    }
     Extend(box);
     SDL_RenderFlush(ui_);
     const Uint32 a = c.a + (c.a >> 7);

@@ -31,6 +31,14 @@ namespace engine::sdl {
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
+    // The same frame through an accelerated renderer (the window's): drawn into a 720×1280
+    // target texture with SDL_RenderGeometry and textures for pictures and text. The window
+    // shows target(); ReadBack() copies it into surface() for screenshots and tests.
+    static std::unique_ptr<Painter> CreateAccelerated(SDL_Renderer* renderer,
+                                                      const Settings& settings, std::string& error);
+    bool accelerated() const { return gpu_; }
+    SDL_Texture* target() const { return target_; }
+    bool ReadBack();
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -131,6 +139,10 @@ class Painter {
     const Flat& MergedOf(const Step* first, const Step* last);
     Layer& LayerOf(Node& panel);
     void DrawLayer(Node& panel, Layer& layer);
+    // A panel straight into the accelerated target; true when its backdrop was left out.
+    void DrawPanel(Node& panel, bool dim);
+    void DrawAccelerated(Engine& engine, const View& view);
+    void FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color);
     void Composite(const Flat& flat);
     // What a panel shows, as one number: any change drawn differently changes it.
     std::uint64_t Signature(const Node& panel) const;
@@ -168,6 +180,8 @@ class Painter {
     };
     std::unordered_map<const Node*, Seen> seen_;  // the scene's children as last painted
     std::uint64_t viewHash_ = 0;
+    bool gpu_ = false;               // renderer_ and ui_ are the window's accelerated renderer
+    SDL_Texture* target_ = nullptr;  // the accelerated frame
     bool wholeNext_ = true;
     std::vector<std::uint64_t> stepsKey_;
     int minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // what the panel being drawn covers
