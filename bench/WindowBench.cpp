@@ -172,8 +172,9 @@ int OpenStack(Game& game, int n) {
     return opened;
 }
 
-// CPU of the game shown in play at 60 frames a second (with the argument's number of panels
-// open) against the bare program presenting a 720×1280 frame the same way at the same rate
+// CPU of the game shown in play at 60 frames a second (with the first argument's number of
+// panels open; the second 1: the accelerated renderer forced, else the software painter)
+// against the bare program presenting a 720×1280 frame the same way at the same rate
 // with the same video driver, over the same time, side by side.
 // IDLERPG_SHOWN_SECONDS sets the time (default 20 s).
 void BM_ShownCpu(benchmark::State& state) {
@@ -185,6 +186,8 @@ void BM_ShownCpu(benchmark::State& state) {
     engine::EngineServices services = engine::EngineServices::Null();
     engine::sdl::Settings settings;
     settings.frameCap = 60;
+    const bool accelerated = state.range(1) == 1;
+    settings.renderer = accelerated ? "accelerated" : "software";
     std::string error;
     if (!engine::sdl::InstallWindow(services, settings, error)) {
         state.SkipWithError(error.c_str());
@@ -201,7 +204,7 @@ void BM_ShownCpu(benchmark::State& state) {
     const int panels = OpenStack(game, static_cast<int>(state.range(0)));
     const std::string bareTime = std::to_string(seconds);
     std::vector<std::string> bare{(BinDir() / "idlerpg-bare-present").string(), bareTime, "60",
-                                  "software"};
+                                  settings.renderer};
     double gameCpu = 0, bareCpu = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -243,6 +246,9 @@ void BM_ShownCpu(benchmark::State& state) {
     state.counters["ratio"] = gameCpu / bareCpu;
     state.counters["fps"] = frames / seconds;
 }
-BENCHMARK(BM_ShownCpu)->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShownCpu)
+    ->ArgsProduct({{0, 1, 16}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
