@@ -153,9 +153,13 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     Bare(t);
     shapescene::Battle(t.engine());
     const SDL_Rect corner{0, 0, 60, 60};  // outside every panel's frame
-    auto frame = [&] {
+    auto frame = [&](const char* shot = nullptr) {
         auto p = MakePainter();
         p->Draw(t.engine());
+        std::string error;
+        if (shot) {
+            EXPECT_TRUE(p->SavePng(ShotDir() + "/" + shot, error)) << error;
+        }
         return Copy(p->surface());
     };
     auto cornerSum = [&](const std::vector<Uint32>& f) {
@@ -172,7 +176,7 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     const long one = cornerSum(frame());
     ASSERT_TRUE(t.game().manager().OpenView("SettingView"));
     t.Step();
-    const long two = cornerSum(frame());
+    const long two = cornerSum(frame("stacked-backdrop.png"));
     EXPECT_LT(one * 2, none) << "a panel dims what is under it";
     EXPECT_NEAR(two, one, one / 50.0);
 }
