@@ -27,7 +27,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/idlerpg.6 DESTINATION ${CMAKE_INSTAL
 foreach(size 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/assets/Textures/app/icon_${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME ${IDLERPG_APP_ID}.png)
+          RENAME ${IDLERPG_APP_ID}.png OPTIONAL)
 endforeach()
 
 # scripts/package.sh: a .deb whose dependencies come from the shared libraries, plus the font,

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "engine/Digest.h"
+#include "engine/GameFiles.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::optional<Mode> ParseMode(const std::string& s) {
 
 struct Settings {
     int port = 0;
-    std::string configPath = std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json";
+    std::string configPath = engine::GameFile("config/dev.json");
     std::optional<long long> timeMs;
     Mode ts1, ts2, ad;
     bool log = false;
