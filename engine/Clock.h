@@ -28,7 +28,6 @@ class Clock {
     void Advance(float deltaTime) {
         deltaTime_ = deltaTime;
         stepped_ += deltaTime;
-        ++frameCount_;
     }
     // Real time from now on follows source, carrying on from the time reached so far.
     void Follow(std::shared_ptr<const MonotonicClock> source) {
@@ -43,14 +42,12 @@ class Clock {
     float deltaTime() const { return deltaTime_; }
     float realtimeSinceStartup() const { return static_cast<float>(realtimeExact()); }
     double realtimeExact() const { return source_ ? source_->Now() - origin_ : stepped_; }
-    std::int64_t frameCount() const { return frameCount_; }
 
   private:
     float deltaTime_ = 0;
     double stepped_ = 0;
     std::shared_ptr<const MonotonicClock> source_;
     double origin_ = 0;
-    std::int64_t frameCount_ = 0;
 };
 
 // The device's own wall clock and time zone, which the player may set to anything.

@@ -8,7 +8,6 @@ namespace engine {
 class Random {
 public:
     explicit Random(std::uint64_t seed = 5489u) : gen_(seed) {}
-    void Seed(std::uint64_t seed) { gen_.seed(seed); }
 
     // Integer in [min, max): the upper bound is excluded. Gives min when max <= min.
     int Range(int min, int max);

@@ -25,7 +25,6 @@ public:
     // Cancels every tween of that owner; their completion steps do not run.
     void Cancel(const Node* owner);
     void Cancel(Id id);
-    bool Running(Id id) const;
     std::size_t count() const { return tweens_.size(); }
 
     void Update(float deltaTime);

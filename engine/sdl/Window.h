@@ -25,7 +25,6 @@ class WindowBackend final : public Backend {
     bool SaveScreenshot(Engine& engine, const std::string& path, std::string& error) override;
 
     bool minimized() const { return minimized_; }
-    bool drewFrame() const { return drewFrame_; }
     Painter& painter() { return *painter_; }
     SDL_Window* window() const { return window_; }
     // Hands one event to the engine (PollEvents does this for every pending event).

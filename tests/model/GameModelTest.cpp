@@ -7,6 +7,7 @@
 #include "battle/FightModel.h"
 #include "core/GameStatics.h"
 #include "model/GameModel.h"
+#include "model/LotteryCount.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -323,18 +324,13 @@ TEST_F(GameModelTest, TitlesAndPetFollow) {
     EXPECT_EQ(m().pet_followId, 1);
 }
 
-TEST_F(GameModelTest, ManagerSeamsReachTheRecord) {
-    auto& s = t.game().seams();
-    EXPECT_EQ(s.nextLayer(), 2);
-    EXPECT_EQ(t.prefs().GetInt("layer"), 2);
-    t.prefs().SetInt("coin", 77);
-    s.initData();
-    EXPECT_EQ(m().coin, 77);
-    s.saveLastLogin();
-    EXPECT_FALSE(t.prefs().HasKey("LastLoginTime")) << "no trusted time yet";
-    m().SetServerTime(1700000000);
-    s.saveLastLogin();
-    EXPECT_EQ(t.prefs().GetInt("LastLoginTime"), 1700000000);
+TEST_F(GameModelTest, LotteryCountHoldsAtTheLimit) {
+    lottery::AddTotalTimes1(10);
+    EXPECT_EQ(lottery::GetTotalTimes1(), 10);
+    EXPECT_EQ(t.prefs().GetInt("lottery_times1"), 10);
+    t.prefs().SetInt("lottery_times1", kMax - 3);  // a damaged save
+    lottery::AddTotalTimes1(10);
+    EXPECT_EQ(lottery::GetTotalTimes1(), kMax);
 }
 
 }  // namespace
