@@ -1,11 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "battle/Actors.h"
 #include "core/WaveStep.h"
 #include "engine/Handle.h"
-
-class Monster;
-class Player;
 
 // The manager's wave step and what it works on: the hero, the live monsters in spawn order and
 // the current scene's wave (SceneModel). The manager's frame calls the step and its EnterScene

@@ -4,6 +4,7 @@
 #include "battle/FightModel.h"
 #include "battle/SceneModel.h"
 #include "battle/Waves.h"
+#include "core/BaseView.h"
 #include "core/GameManager.h"
 #include "core/GameStatics.h"
 #include "core/Notices.h"
