@@ -48,7 +48,10 @@ TEST_F(WaveStepTest, StartOfPlayEntersHangUpAndSendsHero) {
     EXPECT_EQ(gm().FindView("MainUI")->sortingOrder(), 20);
     EXPECT_EQ(SceneModel::Instance().sceneId, SceneType::HangUp);
     ASSERT_TRUE(waves().player);
-    EXPECT_EQ(hero().node().localPosition, (engine::Vec3{35, 0, -20}));
+    // Placed at the hang-up start, and one frame on its way to the first monster.
+    const auto at = hero().node().localPosition;
+    EXPECT_NEAR(at.x, 35, 0.5f);
+    EXPECT_NEAR(at.z, -20, 0.5f);
     ASSERT_EQ(waves().monsterList.size(), 1u);
     EXPECT_TRUE(hero().target == waves().monsterList.front());
     EXPECT_TRUE(tips.empty()) << "entering the hang-up scene shows no tip";
@@ -110,9 +113,9 @@ TEST_F(WaveStepTest, EnterSceneMidFightClearsMonstersHealsAndFillsBars) {
     EXPECT_EQ(fight.hp, fight.hpMax);
     EXPECT_EQ(bars, barsBefore + 1);
     EXPECT_EQ(hero().node().localPosition, (engine::Vec3{6, 0, -4.2f}));
+    EXPECT_TRUE(t.game().Get<GameStatics>().gameUpdate);
     t.Step();
     EXPECT_EQ(waves().monsterList.front()->node().localPosition, (engine::Vec3{8.7f, 0, -4.3f}));
-    EXPECT_TRUE(t.game().Get<GameStatics>().gameUpdate);
 }
 
 }  // namespace
