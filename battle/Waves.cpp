@@ -31,8 +31,9 @@ void Waves::StepWave() {
         model.Set_Layer(model.layer + 1);
         if (seams.challengeWon) seams.challengeWon();
         if (auto* alert = gm.OpenView<AlertView>("AlertView"))
-            alert->ShowTxt(Format("恭喜您挑战成功，已进入第<color=#00FF00>{0}章</color>", model.layer),
-                           Callback(), false);
+            alert->ShowTxt(
+                Format("恭喜您挑战成功，已进入第<color=#00FF00>{0}章</color>", model.layer),
+                Callback(), false);
         gm.EnterScene(SceneType::HangUp);
         return;
     }

@@ -6,7 +6,7 @@ namespace engine {
 
 // The one random generator of the game, seedable so that runs and tests repeat.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 5489u) : gen_(seed) {}
 
     // Integer in [min, max): the upper bound is excluded. Gives min when max <= min.
@@ -16,7 +16,7 @@ public:
     // Real in [0, 1].
     float Value();
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +78,6 @@ class Resources {
     // Classes that layouts name in "component".
     void RegisterComponent(std::string className, ComponentMaker maker);
     bool HasComponent(std::string_view className) const;
-
 
   private:
     std::shared_ptr<Node> Build(const LayoutNode& desc, bool root);

@@ -4,11 +4,11 @@
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/Notices.h"
+#include "core/PanelOpeners.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Widgets.h"
 #include "growth/GrowthStatics.h"
-#include "growth/TitleTips.h"
 #include "model/GameModel.h"
 
 namespace {
@@ -30,7 +30,8 @@ void RoleTitleItem::CheckOpen(bool isCalculateFight) {
     if (titles::UnlockNew() == 0) return;
     // The recomputation tests again, finds nothing new and so goes no deeper.
     if (!isCalculateFight) FightModel::Instance().CalculateFight();
-    TitleTips::OpenNewest();
+    // Through the opener, the one way the new-title dialog opens (the fight model's too).
+    PanelOpeners::Instance().Open("TitleTips");
 }
 
 bool& RoleTitleItem::update() {

@@ -52,7 +52,8 @@ void BottomUI::UpdateTitle(int id) {
     if (!titleImage) return;
     titleImage->SetActive(id != 0);
     if (id == 0) return;
-    if (auto* im = titleImage->GetComponent<engine::Image>()) im->sprite = RoleTitleItem::GetSprite(id);
+    if (auto* im = titleImage->GetComponent<engine::Image>())
+        im->sprite = RoleTitleItem::GetSprite(id);
 }
 
 engine::Node* BottomUI::Take(Pool& pool, engine::Node* tmpl) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/GameManager.h"
+#include "core/PanelOpeners.h"
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "tests/services/SettingsHarness.h"
@@ -58,11 +59,11 @@ TEST(SettingsRender, PanelsAreDrawnOverTheBattle) {
         g.t.StepSeconds(2);
         g.t.game().manager().OpenView(c.panel);
         if (std::string(c.panel) == "CheatView") {
+            // The run's level-ups would bring the new-title dialog over the panel.
+            PanelOpeners::Instance().Add("TitleTips", [] {});
             g.t.Step();
             g.t.Type("CheatView", "input6", "100000");
             g.t.Click("CheatView", "btn6");
-            // The run's level-ups bring the new-title dialog over the panel: put it away.
-            g.t.game().manager().CloseView("TitleTips");
         }
         g.t.Step();
         painter->Draw(g.t.engine());
