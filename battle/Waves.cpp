@@ -77,6 +77,7 @@ void Waves::EnterScene(SceneType sceneId) {
 }
 
 void Waves::RemoveMonster(engine::Component* monster) {
+    if (monster && !dynamic_cast<Monster*>(monster)) return;  // not a monster: nothing to remove
     // Take it out by identity; a handle whose monster is already gone is dropped as well.
     std::erase_if(monsterList, [monster](const engine::Handle<Monster>& h) {
         return !h || static_cast<engine::Component*>(h.get()) == monster;

@@ -33,6 +33,8 @@ class GameManager : public engine::Component {
 
     void LaunchGame();
     void EnterGame();
+    // The battle's (battle/Waves): leave the scene for another; take a monster out of play,
+    // destroy it and count it for the wave (anything but a monster is left alone).
     void EnterScene(SceneType sceneId);
     void RemoveMonster(engine::Component* monster);
     engine::Node* InstantiateModel(const std::string& name);

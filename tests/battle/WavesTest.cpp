@@ -73,6 +73,17 @@ TEST_F(WaveStepTest, HangUpSpawnsNextMonsterOnFirstFrameAfterKill) {
     EXPECT_LE(p.z, -15);
 }
 
+TEST_F(WaveStepTest, OnlyAMonsterIsRemovedAndCounted) {
+    const int kills = SceneModel::Instance().curNumber;
+    gm().RemoveMonster(&hero());
+    EXPECT_TRUE(waves().player) << "the hero is no monster";
+    ASSERT_EQ(waves().monsterList.size(), 1u);
+    EXPECT_EQ(SceneModel::Instance().curNumber, kills);
+    KillCurrent();
+    EXPECT_EQ(SceneModel::Instance().curNumber, kills + 1);
+    EXPECT_TRUE(waves().monsterList.empty());
+}
+
 TEST_F(WaveStepTest, DungeonWaveOpensResultOnceWithoutEleventhMonster) {
     gm().EnterScene(SceneType::Exp);
     EXPECT_EQ(tips.back(), "已进入经验副本");
