@@ -7,6 +7,7 @@
 #include "core/PanelOpeners.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Strings.h"
 #include "engine/Widgets.h"
 #include "growth/GrowthStatics.h"
 #include "model/GameModel.h"
@@ -15,13 +16,6 @@ namespace {
 
 void Show(engine::Node* n, bool on) {
     if (n) n->SetActive(on);
-}
-
-std::string Trim(std::string s) {
-    const char* blank = " \t\r\n";
-    const auto first = s.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(blank) - first + 1);
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ void RoleTitleItem::SetTitleId(int id) {
     std::string pros;
     for (const ProVo& p : GetProList(id))
         pros += Format("{0}+{1}\n", p.GetName(), ProVo::ShowValue(p.value));
-    pros = Trim(pros);
+    pros = engine::Trim(pros);
     auto& model = GameModel::Instance();
     const bool unlocked = model.Get_TitleIdIsOpen(id);
     Show(noTxt, !unlocked);
