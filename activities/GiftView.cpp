@@ -5,7 +5,6 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Notices.h"
-#include "core/Panel.h"
 #include "engine/Engine.h"
 #include "engine/Strings.h"
 #include "engine/Widgets.h"
@@ -17,10 +16,6 @@ namespace {
 constexpr const char* kTaken = "该礼包已领取，不可以重复领取";
 
 }  // namespace
-
-void RegisterGiftView(Game& game) {
-    RegisterPanel<GiftView>(game, "GiftView");
-}
 
 void GiftView::Awake() {
     BaseView::Awake();

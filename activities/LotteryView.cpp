@@ -11,8 +11,8 @@
 #include "growth/GoodsItem.h"
 #include "growth/PetView.h"
 #include "model/GameModel.h"
+#include "model/LotteryCount.h"
 #include "model/ProVo.h"
-#include "model/Ranges.h"
 
 namespace {
 
@@ -61,13 +61,11 @@ void Show(engine::Node* n, bool on) {
 }  // namespace
 
 int LotteryView::GetTotalTimes1() {
-    // A damaged count reads as the nearest one play makes, so adding to it cannot overflow.
-    return ranges::kCount.Clamp(Game::Current().engine().prefs().GetInt("lottery_times1", 0));
+    return lottery::GetTotalTimes1();
 }
 
 void LotteryView::AddTotalTimes1(int times) {
-    Game::Current().engine().prefs().SetInt(
-        "lottery_times1", ranges::kCount.Clamp(std::int64_t{GetTotalTimes1()} + times));
+    lottery::AddTotalTimes1(times);
 }
 
 const std::vector<GoodsInfo>& LotteryView::goods1() {

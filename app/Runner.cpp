@@ -206,9 +206,6 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #ifdef IDLERPG_HAVE_sqlite
     store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
 #endif
-#ifdef IDLERPG_HAVE_sdl
-    engine::sdl::RegisterTextures(game.engine().resources(), window);
-#endif
     game.Boot(ComposeGame);
     OpenPanels panels(options.openPanels);
     if (const std::string bad = panels.Check(game); !bad.empty()) {

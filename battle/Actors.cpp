@@ -54,8 +54,8 @@ bool Player::HasTarget() const {
     return static_cast<bool>(target);
 }
 
-void Player::Kill(engine::Handle<SceneActor> monster) {
-    target = engine::HandleCast<Monster>(monster);
+void Player::Kill(engine::Handle<Monster> monster) {
+    target = std::move(monster);
     Monster* m = target.get();
     if (!m) return;
     TurnTowards(m->node(), position());

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "battle/FightModel.h"
-#include "battle/GrowthHooks.h"
 #include "model/GameModel.h"
+#include "model/PetStats.h"
+#include "model/Titles.h"
 
 std::vector<FightSource> FightBreakdown() {
     auto& fight = FightModel::Instance();
@@ -29,9 +30,8 @@ std::vector<FightSource> FightBreakdown() {
         if (piece->washProList) points += fight.GetProFight(*piece->washProList);
         add(piece->GetName(), points);
     }
-    auto& hooks = GrowthHooks::Instance();
-    add("称号", hooks.titlePros ? fight.GetProFight(hooks.titlePros()) : 0.0f);
-    add("宠物", hooks.petPros ? fight.GetProFight(hooks.petPros(0)) : 0.0f);
+    add("称号", fight.GetProFight(titles::UnlockedPros()));
+    add("宠物", fight.GetProFight(pet::GetProList(0)));
     out.push_back({"取整", std::llround(fight.fight) - sum});
     return out;
 }

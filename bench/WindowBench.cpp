@@ -113,7 +113,6 @@ void BM_BackgroundCpu(benchmark::State& state) {
         return;
     }
     Game game(std::move(services), config);
-    engine::sdl::RegisterTextures(game.engine().resources(), settings);
     game.Boot(ComposeGame);
     constexpr double kPhase = 2.0;
     double shown = 0, hidden = 0;
@@ -194,7 +193,6 @@ void BM_ShownCpu(benchmark::State& state) {
         return;
     }
     Game game(std::move(services), config);
-    engine::sdl::RegisterTextures(game.engine().resources(), settings);
     game.Boot(ComposeGame);
     game.Frame(1.0f / 60);
     game.manager().CloseView("CreateView");

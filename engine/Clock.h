@@ -40,7 +40,6 @@ class Clock {
     double Advance(float deltaTime) {
         deltaTime_ = deltaTime;
         stepped_ += deltaTime;
-        ++frameCount_;
         const double real = realtimeExact();
         const double gap = source_ ? real - lastReal_ - deltaTime : 0;
         lastReal_ = real;
@@ -62,7 +61,6 @@ class Clock {
     float deltaTime() const { return deltaTime_; }
     float realtimeSinceStartup() const { return static_cast<float>(realtimeExact()); }
     double realtimeExact() const { return source_ ? source_->Now() - origin_ : stepped_; }
-    std::int64_t frameCount() const { return frameCount_; }
 
   private:
     float deltaTime_ = 0;
@@ -70,7 +68,6 @@ class Clock {
     std::shared_ptr<const MonotonicClock> source_;
     double origin_ = 0;
     double lastReal_ = 0;  // real time at the previous step
-    std::int64_t frameCount_ = 0;
 };
 
 // The device's own wall clock and time zone, which the player may set to anything.

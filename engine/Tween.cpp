@@ -9,9 +9,12 @@ namespace engine {
 namespace {
 float Eased(Tweens::Ease e, float t) {
     switch (e) {
-        case Tweens::Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Tweens::Ease::InQuad: return t * t;
-        default: return t;
+        case Tweens::Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Tweens::Ease::InQuad:
+            return t * t;
+        default:
+            return t;
     }
 }
 }  // namespace
@@ -25,8 +28,8 @@ Tweens::Id Tweens::Value(Node* owner, float from, float to, float duration,
     return id;
 }
 
-Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration,
-                             std::function<void()> onComplete, Ease ease) {
+Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration, std::function<void()> onComplete,
+                             Ease ease) {
     const Vec3 start = owner.localPosition;
     Handle<Node> h = owner.handle();
     return Value(
@@ -47,11 +50,6 @@ void Tweens::Cancel(Id id) {
         if (t.id == id) t.cancelled = true;
 }
 
-bool Tweens::Running(Id id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [id](const Tween& t) { return t.id == id && !t.cancelled; });
-}
-
 void Tweens::Update(float deltaTime) {
     // Index loop: callbacks may start new tweens, which first advance next frame.
     const std::size_t n = tweens_.size();
@@ -64,7 +62,8 @@ void Tweens::Update(float deltaTime) {
         tweens_[i].elapsed += deltaTime;
         const float d = tweens_[i].duration;
         const float t = d <= 0 ? 1.0f : std::min(1.0f, tweens_[i].elapsed / d);
-        const float v = tweens_[i].from + (tweens_[i].to - tweens_[i].from) * Eased(tweens_[i].ease, t);
+        const float v =
+            tweens_[i].from + (tweens_[i].to - tweens_[i].from) * Eased(tweens_[i].ease, t);
         auto update = tweens_[i].onUpdate;
         if (update) update(v);
         if (t >= 1.0f && !tweens_[i].cancelled) {

@@ -12,11 +12,12 @@ class Node;
 // Tweening: a value or a node's local position moved over time, with update and completion
 // steps. A tween whose owner node has been destroyed stops silently.
 class Tweens {
-public:
+  public:
     using Id = int;
     enum class Ease { Linear, OutQuad, InQuad };
 
-    // Tweens a float from 'from' to 'to'; onUpdate sees each value, onComplete runs once at the end.
+    // Tweens a float from 'from' to 'to'; onUpdate sees each value, onComplete runs once at the
+    // end.
     Id Value(Node* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
              std::function<void()> onComplete = {}, Ease ease = Ease::Linear);
     // Moves owner's local position to 'to'.
@@ -25,12 +26,11 @@ public:
     // Cancels every tween of that owner; their completion steps do not run.
     void Cancel(const Node* owner);
     void Cancel(Id id);
-    bool Running(Id id) const;
     std::size_t count() const { return tweens_.size(); }
 
     void Update(float deltaTime);
 
-private:
+  private:
     struct Tween {
         Id id;
         const Node* ownerKey;

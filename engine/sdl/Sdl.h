@@ -32,9 +32,6 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 void RunLoop(Engine& engine, const std::function<bool(float deltaTime)>& frame,
              const Settings& settings);
 
-// Names every picture file the art folders hold ("Textures/…"); reads none of them.
-void RegisterTextures(Resources& resources, const Settings& settings);
-
 // Draws the engine's scene and panels once with the software renderer and writes a 720×1280
 // PNG. Used by headless runs, whose backend draws nothing.
 bool RenderScreenshot(Engine& engine, const Settings& settings, const std::string& path,

@@ -389,10 +389,6 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     }
 }
 
-void RegisterTextures(Resources& resources, const Settings& settings) {
-    for (auto& name : PictureNames(ArtDirs(settings.assetsDir))) resources.RegisterTexture(name);
-}
-
 bool RenderScreenshot(Engine& engine, const Settings& settings, const std::string& path,
                       std::string& error) {
     auto painter = Painter::Create(settings, error);

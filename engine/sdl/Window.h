@@ -26,7 +26,6 @@ class WindowBackend final : public Backend {
     bool SaveScreenshot(Engine& engine, const std::string& path, std::string& error) override;
 
     bool minimized() const { return minimized_; }
-    bool drewFrame() const { return drewFrame_; }
     Painter& painter() { return *painter_; }
     SDL_Window* window() const { return window_; }
     // How the frame is drawn, and why: logged once with the first frame.

@@ -355,18 +355,4 @@ TEST_F(GameModelTest, TitlesAndPetFollow) {
     EXPECT_EQ(m().pet_followId, 1);
 }
 
-TEST_F(GameModelTest, ManagerSeamsReachTheRecord) {
-    auto& s = t.game().seams();
-    EXPECT_EQ(s.nextLayer(), 2);
-    EXPECT_EQ(t.prefs().GetInt("layer"), 2);
-    t.prefs().SetInt("coin", 77);
-    s.initData();
-    EXPECT_EQ(m().coin, 77);
-    s.saveLastLogin();
-    EXPECT_FALSE(t.prefs().HasKey("LastLoginTime")) << "no trusted time yet";
-    m().SetServerTime(1700000000);
-    s.saveLastLogin();
-    EXPECT_EQ(t.prefs().GetInt("LastLoginTime"), 1700000000);
-}
-
 }  // namespace

@@ -23,8 +23,8 @@ StartupGame::StartupGame(const StartupOptions& o) {
     if (o.storedPass) t_->prefs().SetInt("hasCheckedCompliance", 1);
     if (o.storySeen) t_->prefs().SetInt("story", 1);
     t_->game().Boot(ComposeGame);
-    // Entering the game is counted where it hands over to the story.
-    t_->game().seams().showStory = [this](Callback) { ++entered; };
+    // Entering the game is counted where the manager hands over to the start-up.
+    t_->game().seams().enterGame = [this] { ++entered; };
     t_->Step();  // the first frame opens the start screen
 }
 
