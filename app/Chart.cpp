@@ -85,11 +85,8 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
     if (fightHours.empty()) fightLo = 1;
     const PLFLT lo = std::floor(std::log10(fightLo)), hi = std::ceil(std::log10(fightHi) + 1e-9);
 
-    const std::filesystem::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp.png")).string();
     plsdev("pngcairo");
-    plsfnam(temp.c_str());
+    plsfnam(path.c_str());
     plsetopt("geometry", "1280x960");
     plscolbg(255, 255, 255);
     plscol0(kInk, 20, 20, 20);
@@ -126,13 +123,8 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
     plend();
 
     std::error_code ec;
-    if (!std::filesystem::exists(temp, ec) || std::filesystem::file_size(temp, ec) == 0)
+    if (std::filesystem::file_size(path, ec) == 0 || ec)
         return error = "the plotting library wrote no picture", false;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return error = ec.message(), false;
-    }
     return true;
 #endif
 }
