@@ -267,7 +267,10 @@ void SqliteBackups::Start() {
         return;
     }
     // The copy is synced once, whole, before it gets its name: no journal, no syncs per step.
-    sqlite3_exec(raw, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // Exclusive: the copy is read again (check, digest) with no -shm beside it.
+    sqlite3_exec(raw,
+                 "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF",
+                 nullptr, nullptr, nullptr);
     backup_.reset(sqlite3_backup_init(raw, "main", store_.db_.get(), "main"));
     if (!backup_) {
         Report("cannot back up to " + tempPath_ + ": " + sqlite3_errmsg(raw));
