@@ -280,6 +280,7 @@ TEST(SaveCommands, KilledRestoreNeverLeavesTheFolderWithoutASave) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 gen(seed);
     int restoredRuns = 0;
+    long long wholeUs = 0;
     for (int run = 0; run < 40; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         for (const auto& e : fs::directory_iterator(data))
@@ -292,12 +293,20 @@ TEST(SaveCommands, KilledRestoreNeverLeavesTheFolderWithoutASave) {
             std::FILE* null = std::fopen("/dev/null", "w");
             ::_exit(RunSaveCommand(o, null, null).value_or(9));
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(gen() % 15000));
-        ::kill(pid, SIGKILL);
+        // Run 0 goes through, timed; the others are killed within a little more than that.
+        const auto began = std::chrono::steady_clock::now();
+        if (run > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(gen() % (wholeUs * 6 / 5 + 1)));
+            ::kill(pid, SIGKILL);
+        }
         int status = 0;
         ::waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
             << status;
+        if (run == 0)
+            wholeUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - began)
+                          .count();
         struct stat st {};
         ASSERT_EQ(::lstat(save.c_str(), &st), 0) << "no save in the folder";
         const std::string now = storetest::ReadBytes(save);
@@ -317,8 +326,9 @@ TEST(SaveCommands, KilledRestoreNeverLeavesTheFolderWithoutASave) {
         EXPECT_TRUE(kept) << "the refused file is lost";
         EXPECT_TRUE(logKept) << "the refused file's log is lost";
     }
-    std::printf("restore kills: %d of 40 runs ended restored\n", restoredRuns);
-    EXPECT_GT(restoredRuns, 0) << "no kill came late enough to see a restore through";
+    std::printf("restore kills: a restore takes %lld us, %d of 40 runs ended restored\n", wholeUs,
+                restoredRuns);
+    EXPECT_LT(restoredRuns, 40) << "no kill landed before the restore was through";
 }
 
 // Output files land only on regular files (or new ones), never on the save or its backups,
