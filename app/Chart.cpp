@@ -36,19 +36,8 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
                           {level, chapter}});
     spec.plots.push_back({"战力（对数刻度）", "模拟时间（小时）", "战力", "", true, {fight}});
 
-    // Written beside its name and renamed, so a reader never sees half a picture.
-    const std::filesystem::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp.png")).string();
-    if (!engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
-                                    engine::sdl::kDefaultFontFace, temp, error))
-        return false;
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return error = ec.message(), false;
-    }
-    return true;
+    // Into the file at path: the output-file helper's temporary, renamed once whole.
+    return engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+                                      engine::sdl::kDefaultFontFace, path, error);
 #endif
 }

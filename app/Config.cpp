@@ -372,7 +372,8 @@ bool ReadConfigText(const std::string& text, const std::string& path, GameConfig
         return false;
     }
     out.fontPath = Resolve(base, font);
-    if (!std::filesystem::is_directory(out.assetsDir + "/layouts")) {
+    std::error_code ec;  // a name too long for the file system is no folder, not an abort
+    if (!std::filesystem::is_directory(out.assetsDir + "/layouts", ec)) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;
     }

@@ -48,6 +48,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto* importOpt =
         app.add_option("--import", o.importPath, "show what FILE holds; with --yes, load it");
     app.add_flag("--yes", o.yes, "with --import: replace the save");
+    app.add_flag("--force", o.force, "with --restore-backup: replace a save that passes its check");
     exportOpt->excludes(importOpt)->excludes(restoreOpt);
     importOpt->excludes(restoreOpt);
     app.add_option("--open", o.openPanels,
@@ -115,6 +116,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (exportOpt->count() && o.exportPath.empty())
         return Refuse(std::move(r), "--export must name a file");
     if (o.yes && !importOpt->count()) return Refuse(std::move(r), "--yes goes with --import");
+    if (o.force && !restoreOpt->count())
+        return Refuse(std::move(r), "--force goes with --restore-backup");
     if (o.configPath.empty()) o.configPath = DefaultConfigPath();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     return r;

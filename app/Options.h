@@ -8,7 +8,8 @@
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
 //         [--screenshot FILE.png] [--seed N] [--open NAME]... [--renderer software|accelerated]
 //         [--autoplay] [--report FILE.json] [--report-png FILE.png]
-// idlerpg [--data-dir DIR] --restore-backup [FILE] | --export FILE | --import FILE [--yes]
+// idlerpg [--data-dir DIR] --restore-backup [FILE] [--force] | --export FILE | --import FILE
+// [--yes]
 struct Options {
     std::string configPath;
     std::string dataDir;
@@ -25,6 +26,7 @@ struct Options {
     std::string reportPngPath;
     // The save commands: each runs instead of the game.
     std::optional<std::string> restoreBackup;  // empty: the newest good backup
+    bool force = false;                        // --restore-backup over a save that passes its check
     std::string exportPath;
     std::string importPath;
     bool yes = false;

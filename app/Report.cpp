@@ -1,10 +1,7 @@
 #include "app/Report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 #include "app/Autoplay.h"
 #include "battle/Actors.h"
@@ -135,18 +132,4 @@ std::string Report::Json(const Header& h, const ReportSample& end,
         out += "}";
     }
     return out + "\n}\n";
-}
-
-bool Report::Write(const std::string& path, const std::string& text, std::string& error) const {
-    const std::filesystem::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return error = std::strerror(errno), false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    error = ok ? std::strerror(errno) : "could not be written completely (disk full?)";
-    std::remove(temp.c_str());
-    return false;
 }

@@ -53,8 +53,6 @@ class Report {
     // The whole file; totals are the last sample plus the autoplayer's counts.
     std::string Json(const Header& header, const ReportSample& end,
                      const AutoplayCounts* counts) const;
-    // Written beside the target and renamed once whole.
-    bool Write(const std::string& path, const std::string& text, std::string& error) const;
 
   private:
     std::vector<ReportSample> samples_;
