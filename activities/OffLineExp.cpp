@@ -10,6 +10,7 @@
 #include "core/Notices.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
+#include "model/Stats.h"
 
 namespace offline {
 
@@ -75,6 +76,11 @@ void OpenOffLineExpView() {
     const Earnings e = Compute(t, last, model.buffEndTime, model.layer, model.offlineCoin());
     model.Add_Exp(e.exp);
     model.Add_Coin(e.coins);
+    const std::int64_t paid = std::min<std::int64_t>(t, BuffView::maxTime);
+    const std::int64_t buffed = std::clamp<std::int64_t>(model.buffEndTime - last, 0, paid);
+    Stats::Instance().Add(Stat::AwaySeconds, paid);
+    Stats::Instance().AddOffline(
+        {now, static_cast<int>(paid), e.exp, e.coins, static_cast<int>(buffed)});
     Notices::Instance().ShowAlert(AlertText(t, e), Callback(), false);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Widgets.h"
 #include "growth/GoodsItem.h"
 #include "model/GameModel.h"
+#include "model/Stats.h"
 #include "model/ProVo.h"
 
 namespace {
@@ -68,6 +69,7 @@ void ResultView::AddGoods(int id, int count) {
 void ResultView::SetData(SceneType sceneId, int times) {
     auto& model = GameModel::Instance();
     actId = model.GetActIdBySceneId(sceneId);
+    Stats::Instance().Add(Stats::Dungeon(actId), times);
     // Read now: the attempt just played is already counted.
     const int used = model.GetActivityUseTimes(actId);
     const int allowed = model.GetActivityMaxTimes(actId);

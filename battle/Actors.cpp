@@ -14,6 +14,7 @@
 #include "engine/Projection.h"
 #include "engine/Shape.h"
 #include "model/GameModel.h"
+#include "model/Stats.h"
 #include "model/ProVo.h"
 
 namespace {
@@ -138,6 +139,8 @@ void Player::ShowDropExp() {
         coin *= 2;
     }
     Game::Current().Get<BattleStats>().kills += 1;
+    Stats::Instance().Add(Stat::Kills);
+    if (SceneModel::Instance().IsBoss()) Stats::Instance().Add(Stat::Bosses);
     model.Add_Exp(exp);
     std::string text = Format("经验 +{0}", ProVo::ShowValue(static_cast<float>(exp)));
     if (coin >= 1) {

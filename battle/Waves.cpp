@@ -11,6 +11,7 @@
 #include "core/Notices.h"
 #include "engine/Engine.h"
 #include "model/GameModel.h"
+#include "model/Stats.h"
 
 Waves& Waves::Instance() {
     return Game::Current().Get<Waves>();
@@ -29,6 +30,7 @@ void Waves::StepWave() {
     if (id == SceneType::Chall) {
         auto& model = GameModel::Instance();
         model.Set_Layer(model.layer + 1);
+        Stats::Instance().Add(Stat::Challenges);
         if (seams.challengeWon) seams.challengeWon();
         if (auto* alert = gm.OpenView<AlertView>("AlertView"))
             alert->ShowTxt(

@@ -12,11 +12,18 @@
 #include "core/Game.h"
 #include "core/GameStatics.h"
 #include "model/Ranges.h"
+#include "model/Stats.h"
 
 namespace {
 
 constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+// A currency's real change (after its limits) into the statistics' earned or spent.
+void CountChange(Stat earned, Stat spent, std::int32_t before, std::int32_t after) {
+    if (after > before) Stats::Instance().Add(earned, static_cast<std::int64_t>(after) - before);
+    if (after < before) Stats::Instance().Add(spent, static_cast<std::int64_t>(before) - after);
+}
 
 engine::Prefs& Store() {
     return Game::Current().engine().prefs();
@@ -202,14 +209,18 @@ void GameModel::Set_PetFollowId(int id) {
 }
 
 void GameModel::Add_Money(int value) {
+    const std::int32_t before = money;
     money = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(money) + value));
     Store().SetInt("money", money);
+    CountChange(Stat::DiamondsEarned, Stat::DiamondsSpent, before, money);
     SetHudUpdate();
 }
 
 void GameModel::Add_Coin(int value) {
+    const std::int32_t before = coin;
     coin = Clamp32(std::max<std::int64_t>(0, static_cast<std::int64_t>(coin) + value));
     Store().SetInt("coin", coin);
+    CountChange(Stat::CoinsEarned, Stat::CoinsSpent, before, coin);
     SetHudUpdate();
 }
 

@@ -107,9 +107,30 @@ int Stats::TodayDate() const {
     return d.year * 10000 + d.month * 100 + d.day;
 }
 
+// Videos are the frame loop's own count of paid videos ("adsNumber", core's), read from where
+// counting began and from the day's start.
+std::int64_t VideosSince(const char* baseKey) {
+    auto& store = Store();
+    return std::max(0, store.GetInt("adsNumber", 0) - store.GetInt(baseKey, 0));
+}
+
 void Stats::MarkSince() {
-    if (Store().HasKey("stat_since")) return;
-    if (const int today = TodayDate()) Store().SetInt("stat_since", today);
+    auto& store = Store();
+    if (store.HasKey("stat_since")) return;
+    const int today = TodayDate();
+    if (!today) return;
+    store.SetInt("stat_since", today);
+    store.SetInt("stat_videos_base", store.GetInt("adsNumber", 0));
+}
+
+void Stats::Rollover(int today) {
+    auto& store = Store();
+    if (!today || store.GetInt("stat_today", 0) == today) return;
+    // A new day: yesterday's figures go.
+    for (int i = 0; i < static_cast<int>(Stat::Count); ++i)
+        store.DeleteKey(std::string("stat_today_") + Key(static_cast<Stat>(i)));
+    store.SetInt("stat_today", today);
+    store.SetInt("stat_today_videos_base", store.GetInt("adsNumber", 0));
 }
 
 void Stats::Add(Stat s, std::int64_t n) {
@@ -119,29 +140,28 @@ void Stats::Add(Stat s, std::int64_t n) {
     WriteNumber(key, ReadNumber(key) + n);
     const int today = TodayDate();
     if (!today) return;
-    auto& store = Store();
-    if (store.GetInt("stat_today", 0) != today) {
-        // A new day: yesterday's figures go.
-        for (int i = 0; i < static_cast<int>(Stat::Count); ++i)
-            store.DeleteKey(std::string("stat_today_") + Key(static_cast<Stat>(i)));
-        store.SetInt("stat_today", today);
-    }
+    Rollover(today);
     const std::string todayKey = std::string("stat_today_") + Key(s);
     WriteNumber(todayKey, ReadNumber(todayKey) + n);
 }
 
 std::int64_t Stats::Lifetime(Stat s) const {
+    if (s == Stat::Videos)
+        return Store().HasKey("stat_since") ? VideosSince("stat_videos_base") : 0;
     return s == Stat::Count ? 0 : ReadNumber(std::string("stat_") + Key(s));
 }
 
 std::int64_t Stats::Today(Stat s) const {
     const int today = TodayDate();
     if (s == Stat::Count || !today || Store().GetInt("stat_today", 0) != today) return 0;
+    if (s == Stat::Videos) return VideosSince("stat_today_videos_base");
     return ReadNumber(std::string("stat_today_") + Key(s));
 }
 
 void Stats::AddPlayTime(float seconds) {
     if (!(seconds > 0)) return;
+    MarkSince();
+    Rollover(TodayDate());
     playPending_ += seconds;
     if (playPending_ < 60) return;
     const auto whole = static_cast<std::int64_t>(playPending_);

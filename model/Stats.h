@@ -22,7 +22,7 @@ enum class Stat {
     Draws,
     DiceRolls,
     DiceNet,  // diamonds won less diamonds staked
-    Videos,
+    Videos,   // read from the frame loop's count of paid videos, not counted here
     CoinsEarned,
     CoinsSpent,
     DiamondsEarned,
@@ -75,6 +75,7 @@ class Stats {
   private:
     int TodayDate() const;  // yyyymmdd of the trusted date; 0 without trusted time
     void MarkSince();
+    void Rollover(int today);
 
     float playPending_ = 0;
 };

@@ -2,9 +2,12 @@
 
 #include "battle/FightModel.h"
 #include "battle/Waves.h"
+#include "core/Game.h"
 #include "core/GameManager.h"
 #include "hud/SoundManager.h"
 #include "model/GameModel.h"
+#include "model/Stats.h"
+#include "services/DesktopNotices.h"
 #include "services/GameAdManager.h"
 
 void StartPlay() {
@@ -23,6 +26,10 @@ void StartPlay() {
                                 [] {
                                     auto& m = GameModel::Instance();
                                     m.Set_LastLoginTime(m.GetDateTimeStamp());
+                                    Stats::Instance().AddPlayTime(1.0f);
+                                    DesktopNotices::Instance().Check();
                                 }),
                 1.0f, -1);
+    // Minimised, no frame runs: the window's wait still asks when a notification falls due.
+    Game::Current().engine().SetBackgroundTask([] { return DesktopNotices::Instance().Check(); });
 }
