@@ -248,6 +248,21 @@ TEST(AutoplayRun, ADayFromAFreshSaveUsesEveryPanelAndItsReportAgreesWithTheSave)
     EXPECT_EQ(opened.prefs->GetInt("gift_" + DevGift()["promoCode"].get<std::string>()), 1);
     EXPECT_EQ(r.out.find(DevGift()["promoCode"].get<std::string>()), std::string::npos);
     EXPECT_GT(totals["level"], report["samples"][1]["level"]);
+
+    // The statistics page's counters, kept in the save, agree with what the report counted.
+    const auto counter = [&](const std::string& key) {
+        return std::stoll(opened.prefs->GetString("stat_" + key, "0"));
+    };
+    EXPECT_EQ(counter("kills"), totals["kills"].get<long long>());
+    long long runs = 0;
+    for (int id = 1; id <= 6; ++id) runs += counter("dungeon_" + std::to_string(id));
+    EXPECT_EQ(runs, totals["dungeonRuns"].get<long long>());
+    // The report counts a video when it is asked for, the page when it has paid: one may still
+    // be playing when the day ends.
+    const int paid = opened.prefs->GetInt("adsNumber") - opened.prefs->GetInt("stat_videos_base");
+    EXPECT_GE(paid, totals["videos"].get<int>() - 1);
+    EXPECT_LE(paid, totals["videos"].get<int>());
+    EXPECT_GT(counter("play_seconds"), 80000);  // the day less the start and the videos watched
 }
 
 TEST(AutoplayRun, TheSameSeedGivesTheSameReportByteForByte) {
