@@ -107,6 +107,8 @@ void PetView::UpdateData() {
 
 void PetView::upBtnHandler() {
     auto& model = GameModel::Instance();
+    // Every essence held, counted now: the count shown may be older than a payout or a spend.
+    goodsNumber = model.Get_goodsNum(good_id);
     if (goodsNumber < 1) {
         Notices::Instance().ShowTips("宠物精华不足");
         // The tooltip tells where essence comes from.
@@ -115,8 +117,6 @@ void PetView::upBtnHandler() {
         return;
     }
     const int before = model.pet_lev;
-    // Every essence owned, counted now: the count shown may be older than a payout.
-    goodsNumber = model.Get_goodsNum(good_id);
     const auto gain = static_cast<int>(std::min<std::int64_t>(
         static_cast<std::int64_t>(goodsNumber) * 10, std::numeric_limits<std::int32_t>::max()));
     model.Add_goods(good_id, -goodsNumber);

@@ -46,13 +46,12 @@ GoodsInfo::GoodsInfo(int id, int num) : id(id), num(num) {
     step = prefs.GetInt(Key("_step"), 0);
     color = prefs.GetInt(Key("_color"), 0);
     washProList.emplace();
-    const int n = prefs.GetInt(Key("_wash_num"), 0);
+    // A damaged count must not make the loop read keys no wash ever wrote; each missing key of
+    // an entry reads as its default, as the store does for every other key.
+    const int n = std::clamp(prefs.GetInt(Key("_wash_num"), 0), 0, kMaxWashEntries);
     for (int i = 0; i < n; ++i) {
         const std::string index = std::to_string(i);
-        const std::string typeKey = Key("_wash_type") + index;
-        // Every wash writes all its entries, so a missing one means a damaged count: stop.
-        if (!prefs.HasKey(typeKey)) break;
-        ProVo p(prefs.GetInt(typeKey, 0),
+        ProVo p(prefs.GetInt(Key("_wash_type") + index, 0),
                 static_cast<float>(prefs.GetInt(Key("_wash_value") + index, 0)));
         p.step = prefs.GetInt(Key("_wash_step") + index, 0);
         washProList->push_back(p);

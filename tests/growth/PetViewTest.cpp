@@ -129,6 +129,30 @@ TEST_F(Pet, FeedingTakesEveryEssence) {
     }
 }
 
+// The press counts what is held now, for the test and for the amount, whatever the panel
+// showed when it last drew.
+TEST_F(Pet, FeedingReadsTheEssenceHeldAtThePress) {
+    struct Case {
+        int shown, change;  // essence when the panel opened, gained (or spent) since
+        int expAfter;
+        const char* tip;
+    } cases[] = {{0, 4, 40, "进阶经验+40"}, {3, -3, 0, "宠物精华不足"}, {2, 5, 70, "进阶经验+70"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        GrowthGame g;
+        auto& model = GameModel::Instance();
+        model.pet_lev = 5;
+        model.pet_exp = 0;
+        model.Add_goods(PetView::good_id, c.shown);
+        PanelOpeners::Instance().Open("PetView");
+        model.Add_goods(PetView::good_id, c.change);  // a payout or a spend behind the panel
+        EXPECT_TRUE(g.t.Click("PetView", "upBtn"));
+        EXPECT_EQ(model.pet_exp, c.expAfter);
+        EXPECT_EQ(g.log.tips.back(), c.tip);
+        EXPECT_EQ(model.Get_goodsNum(PetView::good_id), 0);
+    }
+}
+
 TEST_F(Pet, NoEssenceOpensTheEssenceTooltip) {
     OpenPet(2, 5, 0);
     EXPECT_TRUE(t.Click("PetView", "upBtn"));
