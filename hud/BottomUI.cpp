@@ -29,10 +29,12 @@ void BottomUI::Awake() {
     tipsItem = BindNode("tipsItem");
     tipsItem2 = BindNode("tipsItem2");
     fightTxt = Bind<engine::Text>("fightTxt");
+    fightNotice = BindNode("fightNotice");
     Game::Current().Get<HudStatics>().bottomUI = handle<BottomUI>();
-    for (engine::Node* n : {hpTxt1, hpTxt2, tipsItem, tipsItem2})
+    for (engine::Node* n : {hpTxt1, hpTxt2, tipsItem, tipsItem2, fightNotice})
         if (n) n->SetActive(false);
-    if (fightTxt) fightTxt->node().SetActive(false);
+    OutlineFightText();
+    MakeFeedbackLayer();
     if (engine::Camera* cam = engine::FindMainCamera(engine())) mainCamera_ = cam->node().handle();
     UpdateTitle(GameModel::Instance().titleId);
 }
@@ -40,6 +42,37 @@ void BottomUI::Awake() {
 void BottomUI::OnDestroy() {
     auto& statics = Game::Current().Get<HudStatics>();
     if (statics.bottomUI.get() == this) statics.bottomUI.reset();
+    if (engine::Node* layer = feedbackLayer_.get()) engine().Destroy(layer);
+}
+
+void BottomUI::MakeFeedbackLayer() {
+    engine::Node* feedback = node().Find("feedback");
+    if (!feedback) return;
+    engine::Node& layer = engine().CreateNode("BottomUIFeedback", &engine().uiRoot());
+    layer.size = {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight};
+    layer.AddComponent<engine::Canvas>().sortingOrder = kFeedbackOrder;
+    feedback->SetParent(layer);
+    feedbackLayer_ = layer.handle();
+}
+
+// Dark copies of the notice one step around it, drawn first: the yellow reads over grass, sky
+// and panels alike.
+void BottomUI::OutlineFightText() {
+    if (!fightTxt || !fightNotice) return;
+    engine::Node& main = fightTxt->node();
+    constexpr float d = 2;
+    const engine::Vec2 steps[] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0},
+                                  {d, 0},   {-d, d}, {0, d},  {d, d}};
+    for (const engine::Vec2 step : steps) {
+        engine::Node& copy = *fightNotice->CreateChild("outline");
+        copy.localPosition = main.localPosition + engine::Vec3{step.x, step.y, 0};
+        copy.size = main.size;
+        auto& t = copy.AddComponent<engine::Text>();
+        t.fontSize = fightTxt->fontSize;
+        t.align = fightTxt->align;
+        t.color = {40, 22, 6, 255};
+    }
+    main.SetParent(*fightNotice);  // last, so drawn over its outline
 }
 
 void BottomUI::Update(float) {
@@ -154,17 +187,19 @@ void BottomUI::ShowAlert(const std::string& str, Callback okFunc, bool hideClose
 }
 
 void BottomUI::ShowFight(float fight) {
-    if (!fightTxt) return;
-    engine::Node& n = fightTxt->node();
+    if (!fightTxt || !fightNotice) return;
+    engine::Node& n = *fightNotice;
     auto& tweens = engine().tweens();
     tweens.Cancel(&n);
     n.SetActive(true);
     const bool up = fight > 0;
     fightTxt->color = up ? engine::Color{255, 255, 0, 255} : engine::Color{255, 0, 0, 255};
     fightTxt->text = (up ? "战斗力：+" : "战斗力：") + ProVo::ShowValue(fight);
-    n.localPosition = {0, -200, 0};
+    for (const auto& c : n.children())
+        if (auto* t = c->GetComponent<engine::Text>(); t && t != fightTxt) t->text = fightTxt->text;
+    n.localPosition = {0, kFightStartY, 0};
     engine::Handle<engine::Node> h = n.handle();
-    tweens.MoveLocal(n, {0, -300, 0}, 0.5f, [h, &tweens] {
+    tweens.MoveLocal(n, {0, kFightStartY - kFightRise, 0}, 0.5f, [h, &tweens] {
         engine::Node* t = h.get();
         if (!t) return;
         tweens.MoveLocal(*t, t->localPosition, 0.3f, [h] {

@@ -59,10 +59,11 @@ TEST_F(Overlay, FightNoticeTextsColoursAndRestart) {
     ui.ShowFight(-1234);
     EXPECT_EQ(ui.fightTxt->text, "战斗力：-1234");
     EXPECT_EQ(ui.fightTxt->color, (engine::Color{255, 0, 0, 255}));
-    engine::Node& n = ui.fightTxt->node();
-    EXPECT_EQ(n.localPosition, (engine::Vec3{0, -200, 0})) << "restarted from its start";
+    engine::Node& n = *ui.fightNotice;
+    EXPECT_EQ(n.localPosition, (engine::Vec3{0, BottomUI::kFightStartY, 0}))
+        << "restarted from its start";
     t.StepSeconds(0.5f);
-    EXPECT_NEAR(n.localPosition.y, -300, 0.01f);
+    EXPECT_NEAR(n.localPosition.y, BottomUI::kFightStartY - BottomUI::kFightRise, 0.01f);
     EXPECT_TRUE(n.activeSelf()) << "holds for 0.3 s";
     t.StepSeconds(0.35f);
     EXPECT_FALSE(n.activeSelf());

@@ -1,0 +1,87 @@
+// The feedback to a press drawn by the software renderer over the panel that was pressed.
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "engine/Widgets.h"
+#include "growth/PetView.h"
+#include "hud/BottomUI.h"
+#include "model/GameModel.h"
+#include "tests/support/Screens.h"
+
+namespace {
+
+// Near-white pixels in a box: white text over a dimmed panel shows many, the panel alone few.
+int WhitePixels(SDL_Surface* s, const engine::Rect& r) {
+    int n = 0;
+    for (int y = std::max(0, int(r.y)); y < std::min(s->h, int(r.y + r.h)); ++y)
+        for (int x = std::max(0, int(r.x)); x < std::min(s->w, int(r.x + r.w)); ++x) {
+            const Uint32 p = screens::PixelAt(s, x, y);
+            if ((p >> 16 & 255) > 240 && (p >> 8 & 255) > 240 && (p & 255) > 240) ++n;
+        }
+    return n;
+}
+
+// The flying copy of an overlay template, or null.
+engine::Node* Flying(const engine::Node* tmpl) {
+    for (const auto& c : tmpl->parent()->children())
+        if (c.get() != tmpl && c->name() == tmpl->name() && c->activeSelf()) return c.get();
+    return nullptr;
+}
+
+class FeedbackRender : public ::testing::Test {
+  protected:
+    FeedbackRender() {
+        t.Step();
+        t.game().manager().CloseView("CreateView");
+        t.EnterPlay();
+        t.StepSeconds(1);
+        painter = screens::MakePainter();
+    }
+    BottomUI& ui() { return *BottomUI::Instance(); }
+    TestGame t;
+    std::unique_ptr<engine::sdl::Painter> painter;
+};
+
+TEST_F(FeedbackRender, TipOfAPressShowsOverTheEggPanel) {
+    GameModel::Instance().lev = PetView::open_lev - 1;
+    PetView::OpenView();
+    t.Step();
+    ASSERT_TRUE(t.game().manager().FindView("PetEggView"));
+    ASSERT_TRUE(t.Click("PetEggView", "openBtn"));
+    t.StepSeconds(0.2f);
+    engine::Node* tip = Flying(ui().tipsItem);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->GetComponentInChildren<engine::Text>()->text, "等级不足");
+    const engine::Rect box = tip->Find("txt")->ScreenRect();
+
+    SDL_Surface* s = screens::Shoot(t, *painter, "tip-over-egg");
+    const int withTip = WhitePixels(s, box);
+    tip->SetActive(false);
+    s = screens::Shoot(t, *painter, "egg-without-tip");
+    const int without = WhitePixels(s, box);
+    EXPECT_GT(withTip, without + 150) << "the tip's white text is drawn over the panel's dim";
+}
+
+TEST_F(FeedbackRender, FeedbackLayerIsAboveEveryPanelAndTheRestOfTheOverlayBelow) {
+    for (const char* panel : {"RoleView", "AlertView"}) t.game().manager().OpenView(panel);
+    t.Step();
+    const auto panels = t.engine().PanelsInDrawOrder();
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.back(), ui().feedbackLayer());
+    for (engine::Node* n : {ui().tipsItem, ui().tipsItem2, ui().fightNotice}) {
+        engine::Node* root = n;
+        while (root->parent() != &t.engine().uiRoot()) root = root->parent();
+        EXPECT_EQ(root, ui().feedbackLayer()) << n->name();
+    }
+    EXPECT_EQ(ui().sortingOrder(), 10) << "damage texts and the title keep the overlay's order";
+    ui().ShowTips("金币不足");
+    t.Step();
+    // A tip over a button takes no press from it.
+    for (engine::Node* hit = t.engine().HitTest({360, 630}); hit; hit = hit->parent())
+        EXPECT_NE(hit, ui().feedbackLayer());
+    t.game().manager().CloseView("BottomUI");
+    t.Step();
+    EXPECT_EQ(t.engine().uiRoot().Find("BottomUIFeedback"), nullptr) << "goes with the overlay";
+}
+
+}  // namespace
