@@ -25,7 +25,7 @@ public:
     std::string GetClipboard() override { return clipboard; }
     bool OpenURL(const std::string& url) override {
         openedUrls.push_back(url);
-        return true;
+        return opensUrls;
     }
     void Quit() override { quit = true; }
     bool quitRequested() const override { return quit; }
@@ -36,6 +36,7 @@ public:
 
     std::string clipboard;
     std::vector<std::string> openedUrls;
+    bool opensUrls = true;  // false: as a desktop without a browser
     bool quit = false;
     bool reachable = true;
     int sleepTimeout = 0;
