@@ -71,6 +71,7 @@ std::vector<ProVo> PetView::GetProList(int next) {
 
 void PetView::Awake() {
     BaseView::Awake();
+    petIcon = Bind<engine::Image>("petIcon");
     nameTxt = Bind<engine::Text>("nameTxt");
     bar = Bind<engine::Image>("bar");
     barTxt = Bind<engine::Text>("barTxt");
@@ -90,9 +91,15 @@ void PetView::ShowSelf() {
     UpdateData();
 }
 
+std::string PetView::Sprite(int petLev) {
+    const int band = petLev >= 10 ? 3 : petLev >= 5 ? 2 : 1;
+    return "Textures/pet/" + std::to_string(band);
+}
+
 void PetView::UpdateData() {
     auto& model = GameModel::Instance();
     const int need = model.petUpLevExp();
+    if (petIcon) petIcon->sprite = Sprite(model.pet_lev);
     if (nameTxt) nameTxt->text = Format("{0}阶", model.pet_lev);
     if (bar) bar->fillAmount = static_cast<float>(model.pet_exp) / static_cast<float>(need);
     if (barTxt) barTxt->text = Format("{0}/{1}", model.pet_exp, need);

@@ -59,8 +59,19 @@ void StoryView::ShowSelf() {
     BaseView::ShowSelf();
     number = 0;
     arr = Characters(desc);
-    if (descTxt) descTxt->text.clear();
+    Reveal();
     time = 100;  // the first character comes on the first frame
+}
+
+// The whole story is always in the text, its untyped rest transparent: the lines are laid out
+// once, and each character appears where it will stay.
+void StoryView::Reveal() {
+    if (!descTxt) return;
+    std::string shown, rest;
+    for (std::size_t i = 0; i < arr.size(); ++i)
+        (static_cast<int>(i) < number ? shown : rest) += arr[i];
+    descTxt->text = shown;
+    if (!rest.empty()) descTxt->text += std::string(kHidden) + rest + "</color>";
 }
 
 void StoryView::Update(float) {
@@ -69,8 +80,8 @@ void StoryView::Update(float) {
     if (time <= 0.2f) return;
     time = 0;
     if (number < static_cast<int>(arr.size())) {
-        if (descTxt) descTxt->text += arr[static_cast<std::size_t>(number)];
         ++number;
+        Reveal();
         return;
     }
     time = -10000;  // no further step while the fade runs

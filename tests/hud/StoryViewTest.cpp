@@ -11,7 +11,11 @@ class Story : public ::testing::Test {
   protected:
     GameManager& gm() { return t.game().manager(); }
     StoryView* view() { return dynamic_cast<StoryView*>(gm().FindView("StoryView")); }
-    std::string typed() { return t.TextOf("StoryView", "descTxt"); }
+    // What is seen: the text before the transparent rest.
+    std::string typed() {
+        const std::string all = t.TextOf("StoryView", "descTxt");
+        return all.substr(0, all.find(StoryView::kHidden));
+    }
 
     TestGame t;
     int done = 0;

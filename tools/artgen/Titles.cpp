@@ -1,14 +1,20 @@
-// Title banners: each title a ribbon of its own colour with its own emblem in a medallion, and
-// pips for its rank within its family (chapters 1..6, riches 1..3, full equipment 1..3).
-#include "tools/artgen/Registry.h"
-
+// Title banners: each title a ribbon of its own colour with its own emblem in a medallion at the
+// left, its name lettered beside it, and pips for its rank within its family (chapters 1..6,
+// riches 1..3, full equipment 1..3) studding the lower edge under the name.
 #include <cmath>
+#include <memory>
 #include <string>
+
+#include "growth/TitleNames.h"
+#include "tools/artgen/Lettering.h"
+#include "tools/artgen/Registry.h"
 
 namespace artgen {
 namespace {
 
-constexpr float kCx = 120, kCy = 36;  // the medallion's centre
+constexpr float kCx = 54, kCy = 36;     // the medallion's centre
+constexpr float kNameX = 150;            // the name's centre, right of the medallion
+constexpr int kNamePx = 28;              // big enough to read when the row shows it at 150×45
 
 // A shape given around the medallion's centre, turned by deg degrees.
 std::vector<P> At(std::vector<P> v, float deg = 0) {
@@ -161,12 +167,17 @@ Picture TitleBanner(int id) {
     c.Fill(Box(20, 12, 200, 50, 10), Solid(kInk));
     c.Fill(Box(23, 15, 194, 44, 8), VGrad(Shade(base, 1.45f), Shade(base, 0.65f), 15, 59));
     c.Fill(Ring(Box(27, 19, 186, 36, 6), 1.5f), Solid(kGold));
-    // Rank pips, half each side of the medallion.
+    // The name: cream on a dark outline, so it reads on every ribbon colour.
+    const auto name =
+        std::make_shared<const Mask>(TextMask(std::string(TitleNameOf(id)), kNamePx));
+    c.Fill(Lettering(name, {kNameX, kCy}, 2.5f), Solid(kInk));
+    c.Fill(Lettering(name, {kNameX, kCy}), VGrad(Hex(0xFFFBEA), Hex(0xF2D488), 22, 50));
+    // Rank pips along the lower edge, centred under the name.
     for (int i = 0; i < st.rank; ++i) {
-        const int side = i % 2 ? 1 : -1, step = i / 2;
-        const float x = kCx + side * (46 + step * 15.f), y = 37;
-        c.Fill(Poly({{x, y - 6}, {x + 5, y}, {x, y + 6}, {x - 5, y}}),
-               Radial(Hex(0xFFF4C0), kGold, {x, y}, 6));
+        const float x = kNameX + (i - (st.rank - 1) / 2.f) * 13, y = 57;
+        c.Fill(Poly({{x, y - 4.5f}, {x + 4, y}, {x, y + 4.5f}, {x - 4, y}}), Solid(kInk));
+        c.Fill(Poly({{x, y - 3.5f}, {x + 3, y}, {x, y + 3.5f}, {x - 3, y}}),
+               Radial(Hex(0xFFF4C0), kGold, {x, y}, 4));
     }
     // The medallion over the body, then its emblem.
     c.Fill(Circle({kCx, kCy}, 32), Solid(kInk));
