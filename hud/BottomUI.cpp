@@ -1,5 +1,7 @@
 #include "hud/BottomUI.h"
 
+#include <algorithm>
+
 #include "battle/GrowthHooks.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
@@ -60,7 +62,7 @@ void BottomUI::MakeFeedbackLayer() {
 void BottomUI::OutlineFightText() {
     if (!fightTxt || !fightNotice) return;
     engine::Node& main = fightTxt->node();
-    constexpr float d = 2;
+    constexpr float d = 3;
     const engine::Vec2 steps[] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0},
                                   {d, 0},   {-d, d}, {0, d},  {d, d}};
     for (const engine::Vec2 step : steps) {
@@ -70,7 +72,7 @@ void BottomUI::OutlineFightText() {
         auto& t = copy.AddComponent<engine::Text>();
         t.fontSize = fightTxt->fontSize;
         t.align = fightTxt->align;
-        t.color = {40, 22, 6, 255};
+        t.color = {30, 18, 6, 255};
     }
     main.SetParent(*fightNotice);  // last, so drawn over its outline
 }
@@ -129,6 +131,18 @@ namespace {
 void SetFirstText(engine::Node& n, const std::string& text) {
     if (auto* t = n.GetComponentInChildren<engine::Text>()) t->text = text;
 }
+
+// A tip of several lines gets a taller box, so its text keeps its margins.
+void FitTipLines(engine::Node& go, const std::string& msg) {
+    const auto breaks = std::count(msg.begin(), msg.end(), '\n');
+    const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(breaks);
+    for (const char* part : {"bg", "txt"})
+        if (engine::Node* n = go.Find(part)) {
+            n->size.y = part[0] == 'b' ? h : h - 8;
+            n->localPosition.y = -n->size.y / 2;
+        }
+}
+
 }  // namespace
 
 void BottomUI::ShowHpTxt1(engine::Vec3 pos, const std::string& hp) {
@@ -171,6 +185,7 @@ void BottomUI::ShowTips(const std::string& msg) {
     engine::Node* go = Take(pool_tipsItem, tipsItem);
     if (!go) return;
     SetFirstText(*go, msg);
+    FitTipLines(*go, msg);
     Rise(*go, 150, 1.0f, pool_tipsItem, false);
 }
 

@@ -38,9 +38,13 @@ class BottomUI : public BaseView {
     // Drawing order of the feedback layer: above every game panel and dialog, below the
     // platform's own windows.
     static constexpr int kFeedbackOrder = 50000;
-    // The fight-power notice starts this far from its centre node and rises by this much.
-    static constexpr float kFightStartY = -200;
-    static constexpr float kFightRise = 100;
+    // The fight-power notice starts this far from its centre node and rises by this much: on the
+    // open ground between the worn title's plate and the hero, clear of both.
+    static constexpr float kFightStartY = -116;
+    static constexpr float kFightRise = 90;
+    // A tip's box: one line's height, and what each further line adds.
+    static constexpr float kTipHeight = 60;
+    static constexpr float kTipLineHeight = 38;
     engine::Node* feedbackLayer() const { return feedbackLayer_.get(); }
 
     // A world point in the overlay's local space, through the main camera and the UI camera.

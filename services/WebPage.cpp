@@ -11,5 +11,5 @@ void OpenWebPage(const std::string& url) {
     e.log().Error("cannot open a web page");
     // No browser to hand it to: the player can still paste the address into one.
     e.platform().SetClipboard(url);
-    Notices::Instance().ShowTips(kWebPageTip + url);
+    Notices::Instance().ShowTips(kWebPageTip + std::string("\n") + url);
 }

@@ -84,4 +84,38 @@ TEST_F(FeedbackRender, FeedbackLayerIsAboveEveryPanelAndTheRestOfTheOverlayBelow
     EXPECT_EQ(t.engine().uiRoot().Find("BottomUIFeedback"), nullptr) << "goes with the overlay";
 }
 
+// The fight-power notice, from its start to where it holds, stays clear of the worn title's
+// plate, and its outline darkens the ground around its letters.
+TEST_F(FeedbackRender, FightNoticeClearOfTheTitlePlateWithAnOutline) {
+    GameModel::Instance().Set_TitleIdIsOpen(1006);
+    GameModel::Instance().Set_TitleId(1006);
+    t.Step();
+    ASSERT_TRUE(ui().titleImage->activeSelf());
+    const engine::Rect plate = ui().titleImage->ScreenRect();
+    ui().ShowFight(176400);
+    for (const float at : {0.0f, 0.5f}) {
+        SCOPED_TRACE(at);
+        t.StepSeconds(at);
+        screens::Shoot(t, *painter, at == 0 ? "fight-notice-start" : "fight-notice-held");
+        const SDL_Rect ink = screens::TextInk(t, *painter, *ui().fightTxt);
+        ASSERT_GT(ink.w, 0);
+        const bool apart = ink.y >= plate.y + plate.h || ink.y + ink.h <= plate.y ||
+                           ink.x >= plate.x + plate.w || ink.x + ink.w <= plate.x;
+        EXPECT_TRUE(apart) << "notice " << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h;
+    }
+    // The outline: dark pixels hug the letters (the copies behind them, a step around).
+    SDL_Surface* s = screens::Shoot(t, *painter, "fight-notice-held");
+    const engine::Rect r = ui().fightTxt->node().ScreenRect();
+    int dark = 0, yellow = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+            const Uint32 p = screens::PixelAt(s, x, y);
+            const int R = p >> 16 & 255, G = p >> 8 & 255, B = p & 255;
+            if (R + G + B < 120) ++dark;
+            if (R > 230 && G > 230 && B < 60) ++yellow;
+        }
+    EXPECT_GT(yellow, 300);
+    EXPECT_GT(dark, yellow / 2) << "no outline around the letters";
+}
+
 }  // namespace

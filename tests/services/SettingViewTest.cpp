@@ -109,7 +109,7 @@ TEST(SettingView, PageThePlatformCannotOpenIsCopiedAndNamed) {
     EXPECT_TRUE(g.t.Click("SettingView", "descBtn"));
     const std::string url = "https://guide.example.org/s?channel=t";
     EXPECT_EQ(g.t.platform().clipboard, url);
-    EXPECT_EQ(g.notes.tips, std::vector<std::string>{kWebPageTip + url});
+    EXPECT_EQ(g.notes.tips, std::vector<std::string>{kWebPageTip + ("\n" + url)});
     g.t.platform().opensUrls = true;
     g.t.platform().clipboard.clear();
     g.notes.Clear();

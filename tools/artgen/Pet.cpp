@@ -96,7 +96,7 @@ Picture Rabbit(int band) {
     }
     // Front paws over the chest.
     for (float x : {108.f, 148.f}) {
-        const Sdf paw = Ellipse({x, 200 - (band == 2 ? 12 : 0)}, 14, 18);
+        const Sdf paw = Ellipse({x, band == 2 ? 188.f : 200.f}, 14, 18);
         c.Fill(Grown(paw, 3), Solid(kInk));
         c.Fill(paw, VGrad(kFur, Hex(0xDCDCDC), 182, 218));
     }
