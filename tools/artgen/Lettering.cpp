@@ -82,8 +82,8 @@ Sdf Lettering(const std::shared_ptr<const Mask>& mask, P c, float grow) {
             for (int dy = -g; dy <= g; ++dy)
                 for (int dx = -g; dx <= g; ++dx) {
                     const float d = std::hypot(float(dx), float(dy));
-                    if (d > grow + 0.5f) continue;
-                    const float fade = std::clamp(grow + 0.5f - d, 0.f, 1.f);
+                    if (d >= grow + 1) continue;
+                    const float fade = std::clamp(grow + 1 - d, 0.f, 1.f);
                     best = std::max(best, mask->At(x - g + dx, y - g + dy) * fade);
                 }
             cover->a[static_cast<std::size_t>(y) * cover->w + x] = best;

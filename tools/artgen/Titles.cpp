@@ -143,11 +143,11 @@ struct Style {
     int rank;
 };
 
-// Twelve colours apart: chapters from dark bronze to gold, riches cyan, orange and magenta, full
+// Twelve colours apart: chapters from dark bronze to gold, riches cyan, copper and magenta, full
 // equipment red, green and the black of the highest quality.
 constexpr Style kStyles[] = {
     {1001, 0x5A3E2C, 1}, {1002, 0x6E7E90, 2}, {1003, 0x2F8A56, 3}, {1004, 0x2E58B0, 4},
-    {1005, 0x7A3CB6, 5}, {1006, 0xC09020, 6}, {2001, 0x1E8FA4, 1}, {2002, 0xE0801A, 2},
+    {1005, 0x7A3CB6, 5}, {1006, 0xC09020, 6}, {2001, 0x1E8FA4, 1}, {2002, 0xC8602A, 2},
     {2003, 0xA8306E, 3}, {3001, 0xB02E2E, 1}, {3002, 0x5E8E22, 2}, {3003, 0x3A2A3C, 3},
 };
 
