@@ -63,15 +63,20 @@ void StoryView::ShowSelf() {
     time = 100;  // the first character comes on the first frame
 }
 
-// The whole story is always in the text, its untyped rest transparent: the lines are laid out
-// once, and each character appears where it will stay.
+// The text always holds every line of the story, the untyped ones empty, so the block keeps the
+// story's full height: its lines are laid out once, and each character appears where it stays
+// (left-aligned, and no line of the story is wider than the box).
 void StoryView::Reveal() {
     if (!descTxt) return;
-    std::string shown, rest;
-    for (std::size_t i = 0; i < arr.size(); ++i)
-        (static_cast<int>(i) < number ? shown : rest) += arr[i];
-    descTxt->text = shown;
-    if (!rest.empty()) descTxt->text += std::string(kHidden) + rest + "</color>";
+    std::string shown;
+    int breaks = 0;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+        if (static_cast<int>(i) < number)
+            shown += arr[i];
+        else if (arr[i] == "\n")
+            ++breaks;
+    }
+    descTxt->text = shown + std::string(static_cast<std::size_t>(breaks), '\n');
 }
 
 void StoryView::Update(float) {

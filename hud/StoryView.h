@@ -23,8 +23,6 @@ class StoryView : public BaseView {
     float time = 0;                // seconds since the last typing step
 
     static const std::string desc;
-    // Markup around the part not typed yet: laid out with the rest, drawn fully transparent.
-    static constexpr const char* kHidden = "<color=#00000000>";
 
   protected:
     void Awake() override;

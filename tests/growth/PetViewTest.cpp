@@ -153,6 +153,22 @@ TEST_F(Pet, FeedingReadsTheEssenceHeldAtThePress) {
     }
 }
 
+// The panel shows the pet in the look of its level band.
+TEST_F(Pet, PictureFollowsTheLevelBand) {
+    struct Case {
+        int lev;
+        const char* sprite;
+    } cases[] = {{1, "Textures/pet/1"},  {4, "Textures/pet/1"},  {5, "Textures/pet/2"},
+                 {9, "Textures/pet/2"},  {10, "Textures/pet/3"}, {40, "Textures/pet/3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lev);
+        GrowthGame g;
+        GameModel::Instance().pet_lev = c.lev;
+        PanelOpeners::Instance().Open("PetView");
+        EXPECT_EQ(g.t.Widget("PetView", "petIcon")->GetComponent<engine::Image>()->sprite, c.sprite);
+    }
+}
+
 TEST_F(Pet, NoEssenceOpensTheEssenceTooltip) {
     OpenPet(2, 5, 0);
     EXPECT_TRUE(t.Click("PetView", "upBtn"));

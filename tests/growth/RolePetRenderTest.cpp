@@ -185,4 +185,33 @@ TEST(TitlePictures, TwelveBannersOfTheirOwnColourEmblemAndName) {
         }
 }
 
+// The three looks of the pet are drawn and tell apart at a glance.
+TEST(PetPictures, ThreeLooksOfTheirOwn) {
+    const auto dirs = engine::sdl::ArtDirs("");
+    std::vector<std::vector<Uint32>> looks;
+    for (int lev : {1, 5, 10}) {
+        std::string error;
+        const auto pic = engine::sdl::LoadPicture(dirs, PetView::Sprite(lev), error);
+        ASSERT_TRUE(pic.surface) << lev << ": " << error;
+        std::vector<Uint32> px;
+        int opaque = 0;
+        for (int y = 0; y < pic.surface->h; ++y)
+            for (int x = 0; x < pic.surface->w; ++x) {
+                const Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic.surface->pixels) +
+                                                           y * pic.surface->pitch)[x];
+                px.push_back(p);
+                opaque += (p >> 24) > 200;
+            }
+        EXPECT_GT(opaque, static_cast<int>(px.size()) / 4) << lev << ": a pet, not an empty frame";
+        looks.push_back(std::move(px));
+        SDL_FreeSurface(pic.surface);
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        for (std::size_t j = i + 1; j < looks.size(); ++j) {
+            std::size_t differ = 0;
+            for (std::size_t k = 0; k < looks[i].size(); ++k) differ += looks[i][k] != looks[j][k];
+            EXPECT_GT(differ, looks[i].size() / 10) << i << " and " << j;
+        }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/Widgets.h"
 #include "growth/PetView.h"
 #include "hud/BottomUI.h"
+#include "hud/StoryView.h"
 #include "model/GameModel.h"
 #include "tests/support/Screens.h"
 
@@ -116,6 +117,34 @@ TEST_F(FeedbackRender, FightNoticeClearOfTheTitlePlateWithAnOutline) {
         }
     EXPECT_GT(yellow, 300);
     EXPECT_GT(dark, yellow / 2) << "no outline around the letters";
+}
+
+// The story's characters appear where they stay: what the first few drew is untouched when
+// a few lines more have been typed.
+TEST(StoryRender, TypedCharactersStayInPlace) {
+    TestGame t;
+    auto painter = screens::MakePainter();
+    t.Step();
+    t.game().manager().CloseView("CreateView");  // as entering the game does
+    StoryView::ShowStory(Callback([] {}));
+    auto* view = dynamic_cast<StoryView*>(t.game().manager().FindView("StoryView"));
+    ASSERT_TRUE(view);
+    while (view->number < 5) t.Step(0.25f);
+    const SDL_Rect first = screens::TextInk(t, *painter, *view->descTxt);
+    ASSERT_GT(first.w, 0);
+    SDL_Surface* s = screens::Shoot(t, *painter, "story-5");
+    std::vector<Uint32> before;
+    for (int y = first.y; y < first.y + first.h; ++y)
+        for (int x = first.x; x < first.x + first.w - 3; ++x) before.push_back(screens::PixelAt(s, x, y));
+    while (view->number < 40) t.Step(0.25f);
+    s = screens::Shoot(t, *painter, "story-40");
+    std::size_t moved = 0, k = 0;
+    for (int y = first.y; y < first.y + first.h; ++y)
+        for (int x = first.x; x < first.x + first.w - 3; ++x)
+            moved += before[k++] != screens::PixelAt(s, x, y);
+    EXPECT_EQ(moved, 0u) << "the first characters moved as more were typed";
+    const SDL_Rect later = screens::TextInk(t, *painter, *view->descTxt);
+    EXPECT_GT(later.h, first.h * 2) << "several lines are shown by now";
 }
 
 }  // namespace

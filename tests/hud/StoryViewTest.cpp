@@ -11,10 +11,11 @@ class Story : public ::testing::Test {
   protected:
     GameManager& gm() { return t.game().manager(); }
     StoryView* view() { return dynamic_cast<StoryView*>(gm().FindView("StoryView")); }
-    // What is seen: the text before the transparent rest.
+    // What is seen: the text without the empty lines still to come.
     std::string typed() {
-        const std::string all = t.TextOf("StoryView", "descTxt");
-        return all.substr(0, all.find(StoryView::kHidden));
+        std::string all = t.TextOf("StoryView", "descTxt");
+        while (!all.empty() && all.back() == '\n') all.pop_back();
+        return all;
     }
 
     TestGame t;

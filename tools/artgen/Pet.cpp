@@ -1,6 +1,6 @@
 // The pet for its panel: the white rabbit of the scene's model, sitting, in three looks by level
-// band (see PetView::Sprite): a plain young rabbit, then with a red scarf and a golden bell, then
-// the jade rabbit on a cloud with a glowing mark and aura.
+// band (see PetView::Sprite): a plain young rabbit, then with a peach blossom, a red scarf and a
+// golden bell, then the jade rabbit on a cloud with a glowing mark and aura.
 #include <cmath>
 #include <string>
 
@@ -86,6 +86,19 @@ Picture Rabbit(int band) {
     c.Fill(Poly({{122, 130}, {134, 130}, {128, 137}}), Solid(Hex(0xE86A8A)));
     c.Fill(Ring(Circle({122, 140}, 6), 1.4f), Solid(Hex(0x5A3A40)), 1, 116, 140, 128, 150);
     c.Fill(Ring(Circle({134, 140}, 6), 1.4f), Solid(Hex(0x5A3A40)), 1, 128, 140, 140, 150);
+    if (band >= 1) {  // a peach blossom behind the ear
+        const P f{78, 58 - lift};
+        for (int k = 0; k < 5; ++k) {
+            const float a = -1.5708f + k * 1.2566f;
+            c.Fill(Circle({f.x + 11 * std::cos(a), f.y + 11 * std::sin(a)}, 9), Solid(kInk));
+        }
+        for (int k = 0; k < 5; ++k) {
+            const float a = -1.5708f + k * 1.2566f;
+            c.Fill(Circle({f.x + 11 * std::cos(a), f.y + 11 * std::sin(a)}, 7.5f),
+                   Radial(Hex(0xFFE4EC), Hex(0xF06A96), f, 20));
+        }
+        c.Fill(Circle(f, 4.5f), Solid(Hex(0xFFD040)));
+    }
     if (band >= 1) {  // the red scarf and its bell
         c.Fill(Box(82, 158, 92, 18, 9), Solid(kInk));
         c.Fill(Box(84, 160, 88, 14, 7), VGrad(Hex(0xF04A4A), Hex(0xA81E28), 160, 174));
