@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "services/CreateView.h"
 #include "services/PlatformAccountManager.h"
+#include "tests/support/Screens.h"
 #include "tests/support/StartupHarness.h"
 
 namespace {
@@ -186,6 +187,13 @@ TEST(CreateView, BothRequestsFailingShowATipAndAPressRetries) {
         EXPECT_TRUE(g.onStartScreen());
         ASSERT_TRUE(g.t().IsShown("CreateView", "tips"));
         EXPECT_EQ(g.t().TextOf("CreateView", "tipsTxt"), CreateView::kNetworkTip);
+        auto painter = screens::MakePainter();
+        SDL_Surface* shot = screens::Shoot(g.t(), *painter, "start-network-tip");
+        screens::ExpectDrawn(g.t(), shot, "CreateView", {"tipsTxt"});
+        screens::ExpectInkInside(
+            screens::TextInk(g.t(), *painter,
+                             *g.t().Widget("CreateView", "tipsTxt")->GetComponent<engine::Text>()),
+            g.t().Widget("CreateView", "tips")->ScreenRect(), 8);
         EXPECT_EQ(g.Sent(kPath1), 1);
         EXPECT_EQ(g.Sent(kPath2), 1);
         g.t().StepSeconds(CreateView::kTipSeconds);
