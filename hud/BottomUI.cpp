@@ -132,10 +132,37 @@ void SetFirstText(engine::Node& n, const std::string& text) {
     if (auto* t = n.GetComponentInChildren<engine::Text>()) t->text = text;
 }
 
+// Lines a tip takes: its own breaks, and where a line is wider than the box (an address). The
+// overlay cannot measure text, so widths are estimated: a CJK character a full em, anything
+// narrower 0.6 em, which errs wide for Latin text.
+int TipLines(const std::string& msg, float fontSize, float width) {
+    int lines = 1;
+    float line = 0;
+    for (std::size_t i = 0; i < msg.size(); ++i) {
+        const auto c = static_cast<unsigned char>(msg[i]);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        const float w = fontSize * (c < 0x80 ? 0.6f : 1.0f);
+        if (line + w > width) {
+            ++lines;
+            line = 0;
+        }
+        line += w;
+    }
+    return lines;
+}
+
 // A tip of several lines gets a taller box, so its text keeps its margins.
 void FitTipLines(engine::Node& go, const std::string& msg) {
-    const auto breaks = std::count(msg.begin(), msg.end(), '\n');
-    const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(breaks);
+    engine::Node* txt = go.Find("txt");
+    const auto* text = txt ? txt->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    const int lines = TipLines(msg, static_cast<float>(text->fontSize), txt->size.x);
+    const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(lines - 1);
     for (const char* part : {"bg", "txt"})
         if (engine::Node* n = go.Find(part)) {
             n->size.y = part[0] == 'b' ? h : h - 8;

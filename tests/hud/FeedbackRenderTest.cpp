@@ -85,6 +85,30 @@ TEST_F(FeedbackRender, FeedbackLayerIsAboveEveryPanelAndTheRestOfTheOverlayBelow
     EXPECT_EQ(t.engine().uiRoot().Find("BottomUIFeedback"), nullptr) << "goes with the overlay";
 }
 
+// A tip's text keeps inside its box, one line or two (a web page's address on its own line).
+TEST_F(FeedbackRender, TipTextKeepsInsideItsBox) {
+    const char* const tips[] = {"金币不足", "网页打不开，地址已复制：\nhttps://guide.example.org/s?channel=t",
+                                "网页打不开，地址已复制：\nhttps://a-very-long-host-name.example.org/"
+                                "server/fenn/privacy.html?from=settings&channel=test"};
+    int shot = 0;
+    for (const char* msg : tips) {
+        SCOPED_TRACE(msg);
+        ui().ShowTips(msg);
+        t.Step();
+        engine::Node* tip = nullptr;
+        for (const auto& c : ui().tipsItem->parent()->children())
+            if (c.get() != ui().tipsItem && c->activeSelf() && c->name() == "tipsItem" &&
+                c->GetComponentInChildren<engine::Text>()->text == msg)
+                tip = c.get();
+        ASSERT_TRUE(tip);
+        screens::Shoot(t, *painter, "tip-" + std::to_string(shot++));
+        screens::ExpectInkInside(
+            screens::TextInk(t, *painter, *tip->Find("txt")->GetComponent<engine::Text>()),
+            tip->Find("bg")->ScreenRect(), 4);
+        t.StepSeconds(1.1f);
+    }
+}
+
 // The fight-power notice, from its start to where it holds, stays clear of the worn title's
 // plate, and its outline darkens the ground around its letters.
 TEST_F(FeedbackRender, FightNoticeClearOfTheTitlePlateWithAnOutline) {

@@ -53,7 +53,7 @@ Picture Rabbit(int band) {
     Canvas c(kSize, kSize);
     const float ground = band == 2 ? 214 : 226;
     if (band == 2) {  // aura and cloud
-        c.Fill(Circle({128, 132}, 118), Radial(Hex(0xB8F0D8, 0.55f), Hex(0xB8F0D8, 0), {128, 132}, 118));
+        c.Fill(Circle({128, 132}, 120), Radial(Hex(0x9EF0CC, 0.9f), Hex(0x9EF0CC, 0), {128, 132}, 120));
         for (P p : {P{70, 226}, P{104, 234}, P{150, 234}, P{188, 226}, P{128, 222}})
             c.Fill(Circle(p, 24), Solid(Hex(0xE8F6FF)), 0.95f);
         c.Fill(Box(52, 226, 152, 18, 9), Solid(Hex(0xC8E4F4)));
@@ -101,8 +101,11 @@ Picture Rabbit(int band) {
     }
     if (band >= 1) {  // the red scarf and its bell
         c.Fill(Box(82, 158, 92, 18, 9), Solid(kInk));
-        c.Fill(Box(84, 160, 88, 14, 7), VGrad(Hex(0xF04A4A), Hex(0xA81E28), 160, 174));
-        c.Fill(Poly({{150, 170}, {170, 172}, {164, 198}, {150, 190}}), Solid(Hex(0xC8283A)));
+        // Red on the young rabbit, jade on the jade rabbit.
+        const C hi = band == 2 ? Hex(0x5AE0A0) : Hex(0xF04A4A);
+        const C lo = band == 2 ? Hex(0x1E8A5A) : Hex(0xA81E28);
+        c.Fill(Box(84, 160, 88, 14, 7), VGrad(hi, lo, 160, 174));
+        c.Fill(Poly({{150, 170}, {170, 172}, {164, 198}, {150, 190}}), Solid(Mix(hi, lo, 0.6f)));
         c.Fill(Circle({128, 182}, 11), Solid(kInk));
         c.Fill(Circle({128, 182}, 9), Radial(Hex(0xFFF2B0), kGold, {125, 178}, 11));
         c.Fill(Box(122, 184, 12, 2, 1), Solid(kGoldDark));
