@@ -132,13 +132,11 @@ void StandInPlatformSdk::AskCompliance() {
          }},
         // The real SDK's exit closes the app: the game would otherwise wait on a logged-out
         // start screen that tries no new login until the next launch.
-        {"退出",
-         [this] {
+        {"退出", [this] {
              Report(kExited);
              engine_.platform().Quit();
          }}};
-    if (OffersSwitchAccount())
-        buttons.emplace_back("切换账号", [this] { Report(kSwitchAccount); });
+    if (OffersSwitchAccount()) buttons.emplace_back("切换账号", [this] { Report(kSwitchAccount); });
     ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷", "", std::move(buttons));
 }
 

@@ -26,8 +26,8 @@ TEST(LotteryRender, GridAndDiceTabsAreDrawn) {
     ASSERT_TRUE(painter);
     SDL_Surface* s = screens::Shoot(t, *painter, "lottery");
     screens::ExpectDrawn(t, s, "LotteryView",
-                         {"title", "tab1Btn", "tab3Btn", "cell0", "cell7", "money1Btn",
-                          "money2Btn", "logTxt", "closeBtn"});
+                         {"title", "tab1Btn", "tab3Btn", "cell0", "cell7", "money1Btn", "money2Btn",
+                          "logTxt", "closeBtn"});
 
     ASSERT_TRUE(t.Click("LotteryView", "tab3Btn"));
     t.Step();
@@ -60,7 +60,8 @@ TEST(LotteryRender, TenDrawLogStaysInItsBoxFromTheTop) {
     int outside = 0, topRow = 0;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
-            const bool differs = (with[y * s->pitch / 4 + x] & 0xFFFFFF) != screens::PixelAt(s, x, y);
+            const bool differs =
+                (with[y * s->pitch / 4 + x] & 0xFFFFFF) != screens::PixelAt(s, x, y);
             const bool in = box.Contains({float(x), float(y)});
             if (differs && !in) ++outside;
             if (differs && in && y < box.y + 34) ++topRow;

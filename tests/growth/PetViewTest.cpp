@@ -158,14 +158,15 @@ TEST_F(Pet, PictureFollowsTheLevelBand) {
     struct Case {
         int lev;
         const char* sprite;
-    } cases[] = {{1, "Textures/pet/1"},  {4, "Textures/pet/1"},  {5, "Textures/pet/2"},
-                 {9, "Textures/pet/2"},  {10, "Textures/pet/3"}, {40, "Textures/pet/3"}};
+    } cases[] = {{1, "Textures/pet/1"}, {4, "Textures/pet/1"},  {5, "Textures/pet/2"},
+                 {9, "Textures/pet/2"}, {10, "Textures/pet/3"}, {40, "Textures/pet/3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lev);
         GrowthGame g;
         GameModel::Instance().pet_lev = c.lev;
         PanelOpeners::Instance().Open("PetView");
-        EXPECT_EQ(g.t.Widget("PetView", "petIcon")->GetComponent<engine::Image>()->sprite, c.sprite);
+        EXPECT_EQ(g.t.Widget("PetView", "petIcon")->GetComponent<engine::Image>()->sprite,
+                  c.sprite);
     }
 }
 

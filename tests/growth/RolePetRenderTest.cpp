@@ -197,8 +197,8 @@ TEST(PetPictures, ThreeLooksOfTheirOwn) {
         int opaque = 0;
         for (int y = 0; y < pic.surface->h; ++y)
             for (int x = 0; x < pic.surface->w; ++x) {
-                const Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pic.surface->pixels) +
-                                                           y * pic.surface->pitch)[x];
+                const Uint32 p = reinterpret_cast<Uint32*>(
+                    static_cast<Uint8*>(pic.surface->pixels) + y * pic.surface->pitch)[x];
                 px.push_back(p);
                 opaque += (p >> 24) > 200;
             }

@@ -87,9 +87,10 @@ TEST_F(FeedbackRender, FeedbackLayerIsAboveEveryPanelAndTheRestOfTheOverlayBelow
 
 // A tip's text keeps inside its box, one line or two (a web page's address on its own line).
 TEST_F(FeedbackRender, TipTextKeepsInsideItsBox) {
-    const char* const tips[] = {"金币不足", "网页打不开，地址已复制：\nhttps://guide.example.org/s?channel=t",
-                                "网页打不开，地址已复制：\nhttps://a-very-long-host-name.example.org/"
-                                "server/fenn/privacy.html?from=settings&channel=test"};
+    const char* const tips[] = {
+        "金币不足", "网页打不开，地址已复制：\nhttps://guide.example.org/s?channel=t",
+        "网页打不开，地址已复制：\nhttps://a-very-long-host-name.example.org/"
+        "server/fenn/privacy.html?from=settings&channel=test"};
     int shot = 0;
     for (const char* msg : tips) {
         SCOPED_TRACE(msg);
@@ -159,7 +160,8 @@ TEST(StoryRender, TypedCharactersStayInPlace) {
     SDL_Surface* s = screens::Shoot(t, *painter, "story-5");
     std::vector<Uint32> before;
     for (int y = first.y; y < first.y + first.h; ++y)
-        for (int x = first.x; x < first.x + first.w - 3; ++x) before.push_back(screens::PixelAt(s, x, y));
+        for (int x = first.x; x < first.x + first.w - 3; ++x)
+            before.push_back(screens::PixelAt(s, x, y));
     while (view->number < 40) t.Step(0.25f);
     s = screens::Shoot(t, *painter, "story-40");
     std::size_t moved = 0, k = 0;

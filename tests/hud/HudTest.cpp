@@ -124,8 +124,7 @@ class Hud : public ::testing::Test {
     std::string Text(const char* w) { return t.TextOf("MainUI", w); }
     // The button asked for the panel: it is open, or its layout was looked for (not built yet).
     bool Opened(const std::string& panel) {
-        return t.game().manager().FindView(panel) ||
-               t.engine().log().Contains("Panel/" + panel);
+        return t.game().manager().FindView(panel) || t.engine().log().Contains("Panel/" + panel);
     }
     TestGame t;
     MainUI* hud = nullptr;

@@ -53,7 +53,8 @@ Picture Rabbit(int band) {
     Canvas c(kSize, kSize);
     const float ground = band == 2 ? 214 : 226;
     if (band == 2) {  // aura and cloud
-        c.Fill(Circle({128, 132}, 120), Radial(Hex(0x9EF0CC, 0.9f), Hex(0x9EF0CC, 0), {128, 132}, 120));
+        c.Fill(Circle({128, 132}, 120),
+               Radial(Hex(0x9EF0CC, 0.9f), Hex(0x9EF0CC, 0), {128, 132}, 120));
         for (P p : {P{70, 226}, P{104, 234}, P{150, 234}, P{188, 226}, P{128, 222}})
             c.Fill(Circle(p, 24), Solid(Hex(0xE8F6FF)), 0.95f);
         c.Fill(Box(52, 226, 152, 18, 9), Solid(Hex(0xC8E4F4)));

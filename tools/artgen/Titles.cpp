@@ -12,9 +12,9 @@
 namespace artgen {
 namespace {
 
-constexpr float kCx = 54, kCy = 36;     // the medallion's centre
-constexpr float kNameX = 150;            // the name's centre, right of the medallion
-constexpr int kNamePx = 28;              // big enough to read when the row shows it at 150×45
+constexpr float kCx = 54, kCy = 36;  // the medallion's centre
+constexpr float kNameX = 150;        // the name's centre, right of the medallion
+constexpr int kNamePx = 28;          // big enough to read when the row shows it at 150×45
 
 // A shape given around the medallion's centre, turned by deg degrees.
 std::vector<P> At(std::vector<P> v, float deg = 0) {
@@ -168,8 +168,7 @@ Picture TitleBanner(int id) {
     c.Fill(Box(23, 15, 194, 44, 8), VGrad(Shade(base, 1.45f), Shade(base, 0.65f), 15, 59));
     c.Fill(Ring(Box(27, 19, 186, 36, 6), 1.5f), Solid(kGold));
     // The name: cream on a dark outline, so it reads on every ribbon colour.
-    const auto name =
-        std::make_shared<const Mask>(TextMask(std::string(TitleNameOf(id)), kNamePx));
+    const auto name = std::make_shared<const Mask>(TextMask(std::string(TitleNameOf(id)), kNamePx));
     c.Fill(Lettering(name, {kNameX, kCy}, 2.5f), Solid(kInk));
     c.Fill(Lettering(name, {kNameX, kCy}), VGrad(Hex(0xFFFBEA), Hex(0xF2D488), 22, 50));
     // Rank pips along the lower edge, centred under the name.
