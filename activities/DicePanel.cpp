@@ -153,7 +153,8 @@ void DicePanel::RollEnd() {
 }
 
 void DicePanel::OnDestroy() {
-    if (reserved_ == 0) return;
+    // A data reset deactivates the roots first: nothing goes back into the emptied store.
+    if (reserved_ == 0 || !engine().uiRoot().activeSelf()) return;
     GameModel::Instance().Add_Money(reserved_);
     reserved_ = 0;
 }

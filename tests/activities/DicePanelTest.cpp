@@ -176,6 +176,22 @@ TEST_F(Dice, StakeIsTakenWhenTheRollStarts) {
     }
 }
 
+// A data reset during a roll: the panels go with the context, and the stake they held is not
+// written back into the emptied store.
+TEST_F(Dice, ResetDuringARollWritesNothingBack) {
+    auto& m = GameModel::Instance();
+    m.Add_Money(1000 - m.money);
+    panel->SetMoney(2);
+    ASSERT_TRUE(t.Click("LotteryView", "startBtn"));
+    const engine::Handle<DicePanel> rolling = panel->handle<DicePanel>();
+    t.engine().uiRoot().SetActive(false);  // as the reset does first
+    t.prefs().DeleteAllExcept("userId");
+    t.game().manager().CloseView("LotteryView");
+    t.Step();
+    ASSERT_EQ(rolling.get(), nullptr) << "the panel is gone";
+    EXPECT_FALSE(t.prefs().HasKey("money"));
+}
+
 TEST(DiceRedPoint, LightsTheHudTreasureButtonFromLevelFiftyWhileAFreeRollIsLeft) {
     TestGame t;
     t.EnterPlay();
