@@ -1,19 +1,23 @@
 #include "growth/TitleTips.h"
 
+#include "core/Format.h"
 #include "core/Notices.h"
 #include "engine/Widgets.h"
 #include "growth/RoleTitleItem.h"
+#include "growth/TitleNames.h"
 #include "model/GameModel.h"
 
 void TitleTips::Awake() {
     BaseView::Awake();
     image = Bind<engine::Image>("image");
+    msg = Bind<engine::Text>("msg");
     Handler("okBtnHandler", [this] { okBtnHandler(); });
 }
 
 void TitleTips::SetData(int id) {
     titleId = id;
     if (image) image->sprite = RoleTitleItem::GetSprite(id);
+    if (msg) msg->text = Format("恭喜激活新称号「{0}」\n是否立即佩戴？", TitleNameOf(id));
 }
 
 void TitleTips::okBtnHandler() {

@@ -13,6 +13,7 @@
 #include "growth/RoleTitleItem.h"
 #include "growth/TitleTips.h"
 #include "model/GameModel.h"
+#include "tests/support/Screens.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
@@ -106,6 +107,10 @@ TEST_F(RolePetRender, TitleDialog) {
     tips->SetData(2003);
     SDL_Surface* s = Draw("titletips.png");
     ExpectDrawn(t, s, "TitleTips", {"caption", "msg", "image", "okBtn", "closeBtn"});
+    EXPECT_EQ(t.TextOf("TitleTips", "msg"), "恭喜激活新称号「寻宝达人」\n是否立即佩戴？");
+    screens::ExpectInkInside(
+        screens::TextInk(t, *painter, *t.Widget("TitleTips", "msg")->GetComponent<engine::Text>()),
+        t.Widget("TitleTips", "msg")->ScreenRect(), 2);
 }
 
 TEST_F(RolePetRender, EggAndPetPanels) {
