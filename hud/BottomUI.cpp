@@ -156,11 +156,11 @@ int TipLines(const std::string& msg, float fontSize, float width) {
     return lines;
 }
 
-// A tip of several lines gets a taller box, so its text keeps its margins.
-void FitTipLines(engine::Node& go, const std::string& msg) {
+// A tip of several lines gets a taller box, so its text keeps its margins; gives the lines.
+int FitTipLines(engine::Node& go, const std::string& msg) {
     engine::Node* txt = go.Find("txt");
     const auto* text = txt ? txt->GetComponent<engine::Text>() : nullptr;
-    if (!text) return;
+    if (!text) return 1;
     const int lines = TipLines(msg, static_cast<float>(text->fontSize), txt->size.x);
     const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(lines - 1);
     for (const char* part : {"bg", "txt"})
@@ -168,6 +168,7 @@ void FitTipLines(engine::Node& go, const std::string& msg) {
             n->size.y = part[0] == 'b' ? h : h - 8;
             n->localPosition.y = -n->size.y / 2;
         }
+    return lines;
 }
 
 }  // namespace
@@ -212,8 +213,9 @@ void BottomUI::ShowTips(const std::string& msg) {
     engine::Node* go = Take(pool_tipsItem, tipsItem);
     if (!go) return;
     SetFirstText(*go, msg);
-    FitTipLines(*go, msg);
-    Rise(*go, 150, 1.0f, pool_tipsItem, false);
+    // A longer tip (a web page's address) stays up longer, so it can be read.
+    const int lines = FitTipLines(*go, msg);
+    Rise(*go, 150, TipSeconds(lines), pool_tipsItem, false);
 }
 
 void BottomUI::ShowSystemTips(const std::string& msg) {

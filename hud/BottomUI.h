@@ -45,6 +45,8 @@ class BottomUI : public BaseView {
     // A tip's box: one line's height, and what each further line adds.
     static constexpr float kTipHeight = 60;
     static constexpr float kTipLineHeight = 38;
+    // How long a tip of this many lines rises: a second, and a second more for each further line.
+    static constexpr float TipSeconds(int lines) { return 1.0f + static_cast<float>(lines - 1); }
     engine::Node* feedbackLayer() const { return feedbackLayer_.get(); }
 
     // A world point in the overlay's local space, through the main camera and the UI camera.
