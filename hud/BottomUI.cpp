@@ -163,11 +163,12 @@ int FitTipLines(engine::Node& go, const std::string& msg) {
     if (!text) return 1;
     const int lines = TipLines(msg, static_cast<float>(text->fontSize), txt->size.x);
     const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(lines - 1);
-    for (const char* part : {"bg", "txt"})
-        if (engine::Node* n = go.Find(part)) {
-            n->size.y = part[0] == 'b' ? h : h - 8;
-            n->localPosition.y = -n->size.y / 2;
-        }
+    auto centre = [](engine::Node& n, float height) {
+        n.size.y = height;
+        n.localPosition.y = -height / 2;
+    };
+    if (engine::Node* bg = go.Find("bg")) centre(*bg, h);
+    centre(*txt, h - 8);  // the text a few pixels inside its box
     return lines;
 }
 
