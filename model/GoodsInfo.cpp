@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Game.h"
 #include "model/BaseStats.h"
+#include "model/Ranges.h"
 
 namespace {
 
@@ -42,18 +43,20 @@ std::string GoodsInfo::Key(const char* suffix) const {
 GoodsInfo::GoodsInfo(int id, int num) : id(id), num(num) {
     if (!Get_IsEquip()) return;
     auto& prefs = Store();
-    strength = prefs.GetInt(Key("_strength"), 0);
-    step = prefs.GetInt(Key("_step"), 0);
-    color = prefs.GetInt(Key("_color"), 0);
+    // Read within the ranges play keeps, so no sum or loop over them can overflow.
+    strength = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_strength"), 0));
+    step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_step"), 0));
+    color = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_color"), 0));
     washProList.emplace();
-    // A damaged count must not make the loop read keys no wash ever wrote; each missing key of
-    // an entry reads as its default, as the store does for every other key.
-    const int n = std::clamp(prefs.GetInt(Key("_wash_num"), 0), 0, kMaxWashEntries);
+    // Held to the most a wash writes; each missing key of an entry reads as its default, as the
+    // store does for every other key, so one lost key costs one value, not the entries after it.
+    const int n = ranges::kWashEntries.Clamp(prefs.GetInt(Key("_wash_num"), 0));
     for (int i = 0; i < n; ++i) {
         const std::string index = std::to_string(i);
-        ProVo p(prefs.GetInt(Key("_wash_type") + index, 0),
-                static_cast<float>(prefs.GetInt(Key("_wash_value") + index, 0)));
-        p.step = prefs.GetInt(Key("_wash_step") + index, 0);
+        ProVo p(
+            ranges::kWashType.Clamp(prefs.GetInt(Key("_wash_type") + index, 0)),
+            static_cast<float>(ranges::kCount.Clamp(prefs.GetInt(Key("_wash_value") + index, 0))));
+        p.step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_wash_step") + index, 0));
         washProList->push_back(p);
     }
 }
@@ -82,20 +85,20 @@ int GoodsInfo::Get_Icon() const {
 }
 
 void GoodsInfo::Set_strength(int value) {
-    strength = value;
-    Store().SetInt(Key("_strength"), value);
+    strength = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_strength"), strength);
     CalculateFight();
 }
 
 void GoodsInfo::Set_step(int value) {
-    step = value;
-    Store().SetInt(Key("_step"), value);
+    step = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_step"), step);
     CalculateFight();
 }
 
 void GoodsInfo::Set_color(int value) {
-    color = value;
-    Store().SetInt(Key("_color"), value);
+    color = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_color"), color);
     CalculateFight();
 }
 

@@ -53,9 +53,6 @@ class GoodsInfo {
     std::optional<std::vector<ProVo>> washProList;  // empty optional for goods
     std::int32_t num = 0;
 
-    // A wash rolls one property per line of the piece's limits: three for every piece.
-    static constexpr int kMaxWashEntries = 3;
-
     static const char* const colorName[5];
     static const char* const colorStr[5];
 

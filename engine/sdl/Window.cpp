@@ -273,8 +273,8 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     const auto period = settings.frameCap > 0
                             ? std::chrono::duration<double>(1.0 / settings.frameCap)
                             : std::chrono::duration<double>(0);
-    // Real time runs on while frames stall or the window is minimised.
-    engine.clock().Follow(std::make_shared<SteadyClock>());
+    // Real time runs on while frames stall, the window is minimised or the machine sleeps.
+    engine.clock().Follow(std::make_shared<BootTimeClock>());
     auto last = clock::now();
     auto next = last;
     for (;;) {
