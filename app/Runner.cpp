@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "app/Config.h"
 #include "app/OpenPanels.h"
@@ -186,7 +187,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    const engine::sdl::Settings window = WindowSettings(config);
+    engine::sdl::Settings window = WindowSettings(config);
+    window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -216,11 +218,14 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     AfterFrame afterFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
     // Play begins on a file that passed its checks: the first backup, then one per half hour.
+    // The first waits until the first frame is shown: a quick start.
     engine::SqliteBackups backups(
         store, options.dataDir,
         [&log = game.engine().log()](std::string_view line) { log.Error(line); });
-    backups.Start();
-    afterFrame = [&backups](double dt) { backups.Frame(dt); };
+    afterFrame = [&backups, started = false](double dt) mutable {
+        if (!std::exchange(started, true)) return backups.Start();
+        backups.Frame(dt);
+    };
 #endif
     auto finish = [&](int code) {
         if (code != 0 || options.screenshotPath.empty()) return code;

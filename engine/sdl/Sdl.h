@@ -18,6 +18,9 @@ struct Settings {
     // The game's assets folder: its Textures/ override the pictures the build generated.
     std::string assetsDir;
     int frameCap = 0;  // frames per second at most; 0: 60 in a window
+    // "software", "accelerated", or empty: accelerated only where the GL is a GPU's (a
+    // software GL, a virtual X server or the offscreen driver keep the software painter).
+    std::string renderer;
 };
 
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False
