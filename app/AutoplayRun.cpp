@@ -21,6 +21,7 @@ void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
         // The chapter the save began at is not news.
         if (chapter_ == 0) chapter_ = chapter;
         if (chapter > chapter_) {
+            for (int c = chapter_ + 1; c <= chapter; ++c) report_.Reached(c, frame / 60);
             chapter_ = chapter;
             std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,
                          frame / 60, static_cast<double>(frame) / 216000.0);
