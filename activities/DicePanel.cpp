@@ -112,12 +112,15 @@ void DicePanel::startBtnHandler() {
         Notices::Instance().ShowAlert("钻石不足", Callback(), false);
         return;
     }
+    // The stake is taken now, so nothing spent elsewhere during the roll makes a miss free.
+    reserved_ = costMoney;
+    GameModel::Instance().Add_Money(-reserved_);
     for (DiceItem* die : diceList)
         if (die) die->Play();
     if (startBtn) startBtn->SetActive(false);
     Notices::Instance().PlayDice();
     if (resultTxt) resultTxt->text.clear();
-    // Bound to the panel: a roll whose panel was closed is dropped, nothing charged or marked.
+    // Bound to the panel: a roll whose panel was closed is dropped, its stake given back.
     GameManager::Instance().AddTimer(Callback::Bind(*this, &DicePanel::RollEnd), 2.0f, 1);
 }
 
@@ -129,7 +132,8 @@ void DicePanel::RollEnd() {
         if (die) die->SetResult(face + 1);
         if (face == pointIndex) ++hits;
     }
-    const int cost = costMoney;
+    const int reserved = reserved_;
+    reserved_ = 0;
     const int stake = GetMoney();
     SetUseTimes(moneyIndex);
     if (startBtn) startBtn->SetActive(true);
@@ -137,7 +141,6 @@ void DicePanel::RollEnd() {
     auto& model = GameModel::Instance();
     if (hits == 0) {
         if (resultTxt) resultTxt->text = "很遗憾，本次未猜中";
-        model.Add_Money(-cost);
         return;
     }
     const int multiplier = hits == 3 ? 20 : hits;
@@ -146,5 +149,12 @@ void DicePanel::RollEnd() {
         resultTxt->text = Format(
             "恭喜您，本次获得<color=#00FF00>{0}倍</color>收益，<color=#00FF00>{1}钻石</color>",
             multiplier, win);
-    model.Add_Money(win);
+    model.Add_Money(win + reserved);
+}
+
+void DicePanel::OnDestroy() {
+    // A data reset deactivates the roots first: nothing goes back into the emptied store.
+    if (reserved_ == 0 || !engine().uiRoot().activeSelf()) return;
+    GameModel::Instance().Add_Money(reserved_);
+    reserved_ = 0;
 }

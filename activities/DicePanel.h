@@ -37,10 +37,13 @@ class DicePanel : public BaseView {
   protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
   private:
     static int GetUseTimes(int index);
     static void SetUseTimes(int index);
     void UpdateData();
     void RollEnd();
+
+    std::int32_t reserved_ = 0;  // the stake taken for the roll under way
 };

@@ -179,11 +179,18 @@ void LotteryView::addAward(const GoodsInfo& info) {
     showLog();
 }
 
+// Newest first, at most the lines the box holds; the block is padded to the box's lines so it
+// starts at the box's top instead of growing from its middle.
 void LotteryView::showLog() {
     if (!logTxt) return;
     std::string text;
     const auto& log = Statics().logList;
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-        text += Format("恭喜您获得了 {0}*{1}\n", it->GetName(), it->num);
+    int lines = 0;
+    for (auto it = log.rbegin(); it != log.rend() && lines < kLogLines; ++it, ++lines) {
+        if (lines > 0) text += '\n';
+        text += Format("恭喜您获得了 {0}*{1}", it->GetName(), it->num);
+    }
+    if (lines > 0)
+        for (; lines < kLogLines; ++lines) text += '\n';
     logTxt->text = text;
 }

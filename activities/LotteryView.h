@@ -40,6 +40,8 @@ class LotteryView : public BaseView {
     engine::Text* coinTxt1 = nullptr;
     engine::Text* coinTxt2 = nullptr;
     engine::Text* logTxt = nullptr;
+    // Lines the log's box holds at its text size: a ten-draw's every prize.
+    static constexpr int kLogLines = 10;
 
   protected:
     void Awake() override;

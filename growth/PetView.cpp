@@ -56,6 +56,7 @@ std::vector<ProVo> PetView::GetProList(int next) {
 
 void PetView::Awake() {
     BaseView::Awake();
+    petIcon = Bind<engine::Image>("petIcon");
     nameTxt = Bind<engine::Text>("nameTxt");
     bar = Bind<engine::Image>("bar");
     barTxt = Bind<engine::Text>("barTxt");
@@ -75,9 +76,15 @@ void PetView::ShowSelf() {
     UpdateData();
 }
 
+std::string PetView::Sprite(int petLev) {
+    const int band = petLev >= 10 ? 3 : petLev >= 5 ? 2 : 1;
+    return "Textures/pet/" + std::to_string(band);
+}
+
 void PetView::UpdateData() {
     auto& model = GameModel::Instance();
     const int need = model.petUpLevExp();
+    if (petIcon) petIcon->sprite = Sprite(model.pet_lev);
     if (nameTxt) nameTxt->text = Format("{0}阶", model.pet_lev);
     if (bar) bar->fillAmount = static_cast<float>(model.pet_exp) / static_cast<float>(need);
     if (barTxt) barTxt->text = Format("{0}/{1}", model.pet_exp, need);
@@ -92,6 +99,8 @@ void PetView::UpdateData() {
 
 void PetView::upBtnHandler() {
     auto& model = GameModel::Instance();
+    // Every essence held, counted now: the count shown may be older than a payout or a spend.
+    goodsNumber = model.Get_goodsNum(good_id);
     if (goodsNumber < 1) {
         Notices::Instance().ShowTips("宠物精华不足");
         // The tooltip tells where essence comes from.
@@ -100,8 +109,6 @@ void PetView::upBtnHandler() {
         return;
     }
     const int before = model.pet_lev;
-    // Every essence owned, counted now: the count shown may be older than a payout.
-    goodsNumber = model.Get_goodsNum(good_id);
     const auto gain = static_cast<int>(std::min<std::int64_t>(
         static_cast<std::int64_t>(goodsNumber) * 10, std::numeric_limits<std::int32_t>::max()));
     model.Add_goods(good_id, -goodsNumber);

@@ -28,6 +28,8 @@ class PetView : public BaseView {
     static std::vector<ProVo> GetProList(int next);
     // The day's play key, "pet_1_<year>_<month>_<day>" of the trusted date.
     static std::string InteractKey();
+    // The pet's picture for its level: a look of its own for levels 1-4, 5-9 and 10 on.
+    static std::string Sprite(int petLev);
 
     void ShowSelf() override;
     void UpdateData();
@@ -41,6 +43,7 @@ class PetView : public BaseView {
     void Awake() override;
 
   private:
+    engine::Image* petIcon = nullptr;
     engine::Text* nameTxt = nullptr;
     engine::Image* bar = nullptr;
     engine::Text* barTxt = nullptr;

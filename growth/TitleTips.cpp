@@ -1,9 +1,11 @@
 #include "growth/TitleTips.h"
 
+#include "core/Format.h"
 #include "core/GameManager.h"
 #include "core/Notices.h"
 #include "engine/Widgets.h"
 #include "growth/RoleTitleItem.h"
+#include "growth/TitleNames.h"
 #include "model/GameModel.h"
 #include "model/Titles.h"
 
@@ -16,12 +18,14 @@ void TitleTips::OpenNewest() {
 void TitleTips::Awake() {
     BaseView::Awake();
     image = Bind<engine::Image>("image");
+    msg = Bind<engine::Text>("msg");
     Handler("okBtnHandler", [this] { okBtnHandler(); });
 }
 
 void TitleTips::SetData(int id) {
     titleId = id;
     if (image) image->sprite = RoleTitleItem::GetSprite(id);
+    if (msg) msg->text = Format("恭喜激活新称号「{0}」\n是否立即佩戴？", TitleNameOf(id));
 }
 
 void TitleTips::okBtnHandler() {

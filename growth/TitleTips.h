@@ -3,9 +3,10 @@
 
 namespace engine {
 class Image;
-}
+class Text;
+}  // namespace engine
 
-// The new-title dialog: shows the title and offers to wear it.
+// The new-title dialog: shows the title, names it and offers to wear it.
 class TitleTips : public BaseView {
   public:
     // The dialog for the newest unlocked title (model/Titles.h); nothing before one unlocks.
@@ -21,4 +22,5 @@ class TitleTips : public BaseView {
 
   private:
     engine::Image* image = nullptr;
+    engine::Text* msg = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "hud/BottomUI.h"
 
+#include <algorithm>
+
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -29,10 +31,12 @@ void BottomUI::Awake() {
     tipsItem = BindNode("tipsItem");
     tipsItem2 = BindNode("tipsItem2");
     fightTxt = Bind<engine::Text>("fightTxt");
+    fightNotice = BindNode("fightNotice");
     Game::Current().Get<HudStatics>().bottomUI = handle<BottomUI>();
-    for (engine::Node* n : {hpTxt1, hpTxt2, tipsItem, tipsItem2})
+    for (engine::Node* n : {hpTxt1, hpTxt2, tipsItem, tipsItem2, fightNotice})
         if (n) n->SetActive(false);
-    if (fightTxt) fightTxt->node().SetActive(false);
+    OutlineFightText();
+    MakeFeedbackLayer();
     if (engine::Camera* cam = engine::FindMainCamera(engine())) mainCamera_ = cam->node().handle();
     UpdateTitle(GameModel::Instance().titleId);
 }
@@ -40,6 +44,37 @@ void BottomUI::Awake() {
 void BottomUI::OnDestroy() {
     auto& statics = Game::Current().Get<HudStatics>();
     if (statics.bottomUI.get() == this) statics.bottomUI.reset();
+    if (engine::Node* layer = feedbackLayer_.get()) engine().Destroy(layer);
+}
+
+void BottomUI::MakeFeedbackLayer() {
+    engine::Node* feedback = node().Find("feedback");
+    if (!feedback) return;
+    engine::Node& layer = engine().CreateNode("BottomUIFeedback", &engine().uiRoot());
+    layer.size = {engine::Engine::kScreenWidth, engine::Engine::kScreenHeight};
+    layer.AddComponent<engine::Canvas>().sortingOrder = kFeedbackOrder;
+    feedback->SetParent(layer);
+    feedbackLayer_ = layer.handle();
+}
+
+// Dark copies of the notice one step around it, drawn first: the yellow reads over grass, sky
+// and panels alike.
+void BottomUI::OutlineFightText() {
+    if (!fightTxt || !fightNotice) return;
+    engine::Node& main = fightTxt->node();
+    constexpr float d = 3;
+    const engine::Vec2 steps[] = {{-d, -d}, {0, -d}, {d, -d}, {-d, 0},
+                                  {d, 0},   {-d, d}, {0, d},  {d, d}};
+    for (const engine::Vec2 step : steps) {
+        engine::Node& copy = *fightNotice->CreateChild("outline");
+        copy.localPosition = main.localPosition + engine::Vec3{step.x, step.y, 0};
+        copy.size = main.size;
+        auto& t = copy.AddComponent<engine::Text>();
+        t.fontSize = fightTxt->fontSize;
+        t.align = fightTxt->align;
+        t.color = {30, 18, 6, 255};
+    }
+    main.SetParent(*fightNotice);  // last, so drawn over its outline
 }
 
 void BottomUI::Update(float) {
@@ -96,6 +131,47 @@ namespace {
 void SetFirstText(engine::Node& n, const std::string& text) {
     if (auto* t = n.GetComponentInChildren<engine::Text>()) t->text = text;
 }
+
+// Lines a tip takes: its own breaks, and where a line is wider than the box (an address). The
+// overlay cannot measure text, so widths are estimated: a CJK character a full em, anything
+// narrower 0.6 em, which errs wide for Latin text.
+int TipLines(const std::string& msg, float fontSize, float width) {
+    int lines = 1;
+    float line = 0;
+    for (std::size_t i = 0; i < msg.size(); ++i) {
+        const auto c = static_cast<unsigned char>(msg[i]);
+        if ((c & 0xC0) == 0x80) continue;  // inside a character
+        if (c == '\n') {
+            ++lines;
+            line = 0;
+            continue;
+        }
+        const float w = fontSize * (c < 0x80 ? 0.6f : 1.0f);
+        if (line + w > width) {
+            ++lines;
+            line = 0;
+        }
+        line += w;
+    }
+    return lines;
+}
+
+// A tip of several lines gets a taller box, so its text keeps its margins; gives the lines.
+int FitTipLines(engine::Node& go, const std::string& msg) {
+    engine::Node* txt = go.Find("txt");
+    const auto* text = txt ? txt->GetComponent<engine::Text>() : nullptr;
+    if (!text) return 1;
+    const int lines = TipLines(msg, static_cast<float>(text->fontSize), txt->size.x);
+    const float h = BottomUI::kTipHeight + BottomUI::kTipLineHeight * static_cast<float>(lines - 1);
+    auto centre = [](engine::Node& n, float height) {
+        n.size.y = height;
+        n.localPosition.y = -height / 2;
+    };
+    if (engine::Node* bg = go.Find("bg")) centre(*bg, h);
+    centre(*txt, h - 8);  // the text a few pixels inside its box
+    return lines;
+}
+
 }  // namespace
 
 void BottomUI::ShowHpTxt1(engine::Vec3 pos, const std::string& hp) {
@@ -138,7 +214,9 @@ void BottomUI::ShowTips(const std::string& msg) {
     engine::Node* go = Take(pool_tipsItem, tipsItem);
     if (!go) return;
     SetFirstText(*go, msg);
-    Rise(*go, 150, 1.0f, pool_tipsItem, false);
+    // A longer tip (a web page's address) stays up longer, so it can be read.
+    const int lines = FitTipLines(*go, msg);
+    Rise(*go, 150, TipSeconds(lines), pool_tipsItem, false);
 }
 
 void BottomUI::ShowSystemTips(const std::string& msg) {
@@ -154,17 +232,19 @@ void BottomUI::ShowAlert(const std::string& str, Callback okFunc, bool hideClose
 }
 
 void BottomUI::ShowFight(float fight) {
-    if (!fightTxt) return;
-    engine::Node& n = fightTxt->node();
+    if (!fightTxt || !fightNotice) return;
+    engine::Node& n = *fightNotice;
     auto& tweens = engine().tweens();
     tweens.Cancel(&n);
     n.SetActive(true);
     const bool up = fight > 0;
     fightTxt->color = up ? engine::Color{255, 255, 0, 255} : engine::Color{255, 0, 0, 255};
     fightTxt->text = (up ? "战斗力：+" : "战斗力：") + ProVo::ShowValue(fight);
-    n.localPosition = {0, -200, 0};
+    for (const auto& c : n.children())
+        if (auto* t = c->GetComponent<engine::Text>(); t && t != fightTxt) t->text = fightTxt->text;
+    n.localPosition = {0, kFightStartY, 0};
     engine::Handle<engine::Node> h = n.handle();
-    tweens.MoveLocal(n, {0, -300, 0}, 0.5f, [h, &tweens] {
+    tweens.MoveLocal(n, {0, kFightStartY - kFightRise, 0}, 0.5f, [h, &tweens] {
         engine::Node* t = h.get();
         if (!t) return;
         tweens.MoveLocal(*t, t->localPosition, 0.3f, [h] {

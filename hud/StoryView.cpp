@@ -59,8 +59,24 @@ void StoryView::ShowSelf() {
     BaseView::ShowSelf();
     number = 0;
     arr = Characters(desc);
-    if (descTxt) descTxt->text.clear();
+    Reveal();
     time = 100;  // the first character comes on the first frame
+}
+
+// The text always holds every line of the story, the untyped ones empty, so the block keeps the
+// story's full height: its lines are laid out once, and each character appears where it stays
+// (left-aligned, and no line of the story is wider than the box).
+void StoryView::Reveal() {
+    if (!descTxt) return;
+    std::string shown;
+    int breaks = 0;
+    for (std::size_t i = 0; i < arr.size(); ++i) {
+        if (static_cast<int>(i) < number)
+            shown += arr[i];
+        else if (arr[i] == "\n")
+            ++breaks;
+    }
+    descTxt->text = shown + std::string(static_cast<std::size_t>(breaks), '\n');
 }
 
 void StoryView::Update(float) {
@@ -69,8 +85,8 @@ void StoryView::Update(float) {
     if (time <= 0.2f) return;
     time = 0;
     if (number < static_cast<int>(arr.size())) {
-        if (descTxt) descTxt->text += arr[static_cast<std::size_t>(number)];
         ++number;
+        Reveal();
         return;
     }
     time = -10000;  // no further step while the fade runs

@@ -28,5 +28,6 @@ class StoryView : public BaseView {
     void Awake() override;
 
   private:
+    void Reveal();
     void FadeOut();
 };

@@ -48,14 +48,13 @@ GoodsInfo::GoodsInfo(int id, int num) : id(id), num(num) {
     step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_step"), 0));
     color = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_color"), 0));
     washProList.emplace();
+    // Held to the most a wash writes; each missing key of an entry reads as its default, as the
+    // store does for every other key, so one lost key costs one value, not the entries after it.
     const int n = ranges::kWashEntries.Clamp(prefs.GetInt(Key("_wash_num"), 0));
     for (int i = 0; i < n; ++i) {
         const std::string index = std::to_string(i);
-        const std::string typeKey = Key("_wash_type") + index;
-        // Every wash writes all its entries, so a missing one means a damaged count: stop.
-        if (!prefs.HasKey(typeKey)) break;
         ProVo p(
-            ranges::kWashType.Clamp(prefs.GetInt(typeKey, 0)),
+            ranges::kWashType.Clamp(prefs.GetInt(Key("_wash_type") + index, 0)),
             static_cast<float>(ranges::kCount.Clamp(prefs.GetInt(Key("_wash_value") + index, 0))));
         p.step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_wash_step") + index, 0));
         washProList->push_back(p);

@@ -84,19 +84,32 @@ void StandInPlatformSdk::StartCompliance(const std::string& userIdentifier) {
     After([this] { Report(behaviour.complianceCode); });
 }
 
+bool StandInPlatformSdk::OffersSwitchAccount() const {
+    // The game asks for the entry through its options; none given is the SDK's default (shown).
+    if (complianceOptions.empty()) return true;
+    return std::any_of(complianceOptions.begin(), complianceOptions.end(),
+                       [](const ComplianceOptions& o) { return o.showSwitchAccount; });
+}
+
 void StandInPlatformSdk::AskCompliance() {
-    ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷", "",
-               {{"通过", [this] { Report(kLoginSuccess); }},
-                {"未成年",
-                 [this] {
-                     ShowDialog(kAgeLimitDialog, "未成年人游戏时间受限",
-                                "根据防沉迷规定，未成年人仅可在周五、周六、周日和法定节假日的 "
-                                "20:00 至 21:00 进行游戏。",
-                                {{"重新认证", [this] { AskCompliance(); }}});
-                     Report(kAgeLimit);
-                 }},
-                {"退出", [this] { Report(kExited); }},
-                {"切换账号", [this] { Report(kSwitchAccount); }}});
+    std::vector<std::pair<std::string, std::function<void()>>> buttons = {
+        {"通过", [this] { Report(kLoginSuccess); }},
+        {"未成年",
+         [this] {
+             ShowDialog(kAgeLimitDialog, "未成年人游戏时间受限",
+                        "根据防沉迷规定，未成年人仅可在周五、周六、周日和法定节假日的 "
+                        "20:00 至 21:00 进行游戏。",
+                        {{"重新认证", [this] { AskCompliance(); }}});
+             Report(kAgeLimit);
+         }},
+        // The real SDK's exit closes the app: the game would otherwise wait on a logged-out
+        // start screen that tries no new login until the next launch.
+        {"退出", [this] {
+             Report(kExited);
+             engine_.platform().Quit();
+         }}};
+    if (OffersSwitchAccount()) buttons.emplace_back("切换账号", [this] { Report(kSwitchAccount); });
+    ShowDialog("PlatformComplianceDialog", "实名认证与防沉迷", "", std::move(buttons));
 }
 
 void StandInPlatformSdk::Report(int code) {

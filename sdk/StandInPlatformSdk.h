@@ -63,6 +63,8 @@ class StandInPlatformSdk final : public PlatformSdk {
     void AskLogin(LoginDone done);
     void FinishLogin(const LoginDone& done, const std::string& error);
     void AskCompliance();
+    // Whether the game's compliance options ask for the switch-account entry.
+    bool OffersSwitchAccount() const;
     // A modal dialog over every panel: title, an optional message, buttons (the first stands out).
     void ShowDialog(const std::string& name, const std::string& title, const std::string& message,
                     std::vector<std::pair<std::string, std::function<void()>>> buttons);

@@ -4,6 +4,7 @@
 #include "core/GameManager.h"
 #include "engine/Digest.h"
 #include "engine/Engine.h"
+#include "engine/Widgets.h"
 #include "model/GameModel.h"
 #include "services/PlatformAccountManager.h"
 #include "services/TimeProtocol.h"
@@ -11,6 +12,32 @@
 void CreateView::Awake() {
     BaseView::Awake();
     Handler("EnterHandler", [this] { EnterHandler(); });
+    tips_ = BindNode("tips");
+    tipsTxt_ = Bind<engine::Text>("tipsTxt");
+    if (tips_) tips_->SetActive(false);
+}
+
+void CreateView::Update(float deltaTime) {
+    if (tipLeft_ <= 0) return;
+    tipLeft_ -= deltaTime;
+    if (tipLeft_ <= 0 && tips_) tips_->SetActive(false);
+}
+
+void CreateView::ShowTip(const std::string& msg) {
+    if (tipsTxt_) tipsTxt_->text = msg;
+    if (tips_) tips_->SetActive(true);
+    tipLeft_ = kTipSeconds;
+}
+
+CreateView::PressFailures CreateView::CurrentPress() {
+    if (!press_) press_ = std::make_shared<int>(0);
+    return press_;
+}
+
+// Each press sends at most two requests; the second is only sent while no time has come.
+void CreateView::RequestFailed(const PressFailures& press) {
+    if (++*press < 2 || isStarGame) return;
+    ShowTip(kNetworkTip);
 }
 
 void CreateView::OnDestroy() {
@@ -28,6 +55,7 @@ void CreateView::EnterHandler() {
     const float now = engine().clock().realtimeSinceStartup();
     if (clickEnterTime > 0 && now - clickEnterTime < 1) return;
     clickEnterTime = now;
+    press_ = std::make_shared<int>(0);
     HttpRequestTimestamp1();
     GameManager::Instance().AddTimer(Callback::Bound(*this,
                                                      [this] {
@@ -45,14 +73,18 @@ void CreateView::Send(engine::HttpRequest request, engine::HttpCallback onDone) 
 void CreateView::HttpRequestTimestamp1() {
     engine::HttpRequest req;
     req.url = Game::Current().config().services.timestamp1 + kPath1;
-    Send(std::move(req), [this](const engine::HttpResponse& res) {
+    Send(std::move(req), [this, press = CurrentPress()](const engine::HttpResponse& res) {
         if (!IsAlive()) return;
         if (!res.ok) {
             engine().log().Error("HttpRequestTimestamp1：" + res.error);
+            RequestFailed(press);
             return;
         }
         const auto ms = timeproto::PublicTime(res.body);
-        if (!ms) return;
+        if (!ms) {
+            RequestFailed(press);
+            return;
+        }
         // The last answer wins, even after the other service has set the time.
         GameModel::Instance().SetServerTime(static_cast<int>(*ms / 1000));
         StartGame();
@@ -68,10 +100,14 @@ void CreateView::HttpRequestTimestamp2() {
     req.body =
         timeproto::SignedRequestBody(engine().random().Range(0, 1000000), config.timeSignKey);
     // The status is not looked at: a failed request has no usable body.
-    Send(std::move(req), [this](const engine::HttpResponse& res) {
+    Send(std::move(req), [this, press = CurrentPress()](const engine::HttpResponse& res) {
         if (!IsAlive()) return;
         const auto ms = timeproto::SignedTime(res.body);
-        if (!ms || GameModel::Instance().serverTime != 0) return;
+        if (!ms) {
+            RequestFailed(press);
+            return;
+        }
+        if (GameModel::Instance().serverTime != 0) return;
         GameModel::Instance().SetServerTime(static_cast<int>(*ms / 1000));
         StartGame();
         engine().log().Info("HttpRequestTimestamp2：" + std::to_string(*ms));

@@ -24,7 +24,7 @@ class NullPlatform final : public Platform {
     std::string GetClipboard() override { return clipboard; }
     bool OpenURL(const std::string& url) override {
         openedUrls.push_back(url);
-        return true;
+        return opensUrls;
     }
     void Quit() override { quit = true; }
     bool quitRequested() const override { return quit; }
@@ -37,6 +37,7 @@ class NullPlatform final : public Platform {
 
     std::string clipboard;
     std::vector<std::string> openedUrls;
+    bool opensUrls = true;  // false: as a desktop without a browser
     bool quit = false;
     bool reachable = true;
     int sleepTimeout = 0;

@@ -150,6 +150,48 @@ TEST_F(Dice, ClosingDuringARollDropsIt) {
         << "stake 0's free roll is still there";
 }
 
+// The stake is taken when the roll starts: diamonds spent elsewhere during the roll cannot
+// make a paid miss free, and a win returns the stake with its payout.
+TEST_F(Dice, StakeIsTakenWhenTheRollStarts) {
+    auto& m = GameModel::Instance();
+    struct Case {
+        int hits;
+        int spentMidRoll;
+        int after;  // from 1500 held, stake 1000
+    } cases[] = {{0, 0, 500}, {0, 500, 0}, {1, 500, 2000}, {2, 0, 3500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hits << " hits, " << c.spentMidRoll << " spent");
+        m.Add_Money(1500 - m.money);
+        panel->SetMoney(2);
+        SkipUntil(c.hits);
+        ASSERT_TRUE(AimFor(c.hits));
+        ASSERT_TRUE(t.Click("LotteryView", "startBtn"));
+        EXPECT_EQ(m.money, 500) << "taken at the start";
+        t.StepSeconds(0.5f);
+        ASSERT_TRUE(t.Click("LotteryView", "tab1Btn"));  // away to another tab mid-roll
+        m.Add_Money(-c.spentMidRoll);
+        t.StepSeconds(2);
+        ASSERT_TRUE(t.Click("LotteryView", "tab3Btn"));
+        EXPECT_EQ(m.money, c.after);
+    }
+}
+
+// A data reset during a roll: the panels go with the context, and the stake they held is not
+// written back into the emptied store.
+TEST_F(Dice, ResetDuringARollWritesNothingBack) {
+    auto& m = GameModel::Instance();
+    m.Add_Money(1000 - m.money);
+    panel->SetMoney(2);
+    ASSERT_TRUE(t.Click("LotteryView", "startBtn"));
+    const engine::Handle<DicePanel> rolling = panel->handle<DicePanel>();
+    t.engine().uiRoot().SetActive(false);  // as the reset does first
+    t.prefs().DeleteAllExcept("userId");
+    t.game().manager().CloseView("LotteryView");
+    t.Step();
+    ASSERT_EQ(rolling.get(), nullptr) << "the panel is gone";
+    EXPECT_FALSE(t.prefs().HasKey("money"));
+}
+
 TEST(DiceRedPoint, LightsTheHudTreasureButtonFromLevelFiftyWhileAFreeRollIsLeft) {
     TestGame t;
     t.EnterPlay();

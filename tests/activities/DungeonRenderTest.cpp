@@ -9,6 +9,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "model/GameModel.h"
+#include "tests/support/Screens.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
@@ -97,6 +98,19 @@ TEST_F(DungeonRender, ResultOfAMaterialDungeon) {
     ExpectDrawn(s, "ResultView",
                 {"frame/nameTxt", "frame/goods/slot0/GoodsItem", "frame/toggle", "frame/btn1",
                  "frame/btn2"});
+}
+
+// The longest label of the result button, the buff's countdown, keeps clear of its edges.
+TEST_F(DungeonRender, ResultButtonLabelKeepsItsMargins) {
+    GameModel::Instance().OpenBuff();
+    auto* v = t.game().manager().OpenView<ResultView>("ResultView");
+    ASSERT_TRUE(v);
+    v->SetData(SceneType::Coin, 1);
+    Draw("resultview-buff.png");
+    engine::Node* btn = t.Widget("ResultView", "frame/btn1");
+    auto* label = btn->FindDeep("btnTxt1")->GetComponent<engine::Text>();
+    ASSERT_EQ(label->text, "双倍领取（15s）");
+    screens::ExpectInkInside(screens::TextInk(t, *painter, *label), btn->ScreenRect(), 10);
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ class Lottery : public ::testing::Test {
     std::vector<std::string> Log() {
         std::vector<std::string> lines;
         std::istringstream in(t.TextOf("LotteryView", "logTxt"));
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty()) lines.push_back(l);  // the padding that keeps the block at the top
         return lines;
     }
     std::string Alert() {

@@ -59,7 +59,7 @@ TEST_F(Fight, FightPowerIsFlooredBeforeTimesNineAndOddTypesCountNothing) {
 TEST_F(Fight, FightNoticeOnlyForALaterChange) {
     auto* overlay = t.game().manager().OpenView<BottomUI>("BottomUI");
     ASSERT_NE(overlay, nullptr);
-    auto shown = [&] { return overlay->fightTxt->node().activeSelf(); };
+    auto shown = [&] { return overlay->fightNotice->activeSelf(); };
     f().CalculateFight();
     EXPECT_FALSE(shown()) << "the first computation shows nothing";
     f().CalculateFight();

@@ -51,6 +51,22 @@ TEST_F(GrowthRender, TooltipOverTheGame) {
     ExpectDrawn(t, s, "GoodsTips", {"bg", "icon", "stepTxt", "nameTxt", "descTxt", "closeBtn"});
 }
 
+// The longest tooltip, a washed piece's nine lines, keeps its text inside the box with room.
+TEST_F(GrowthRender, WashedPieceTooltipTextKeepsItsMargins) {
+    auto& weapon = *GameModel::Instance().equipList[0];
+    weapon.Set_strength(12);
+    weapon.Set_WashProList({{2, 1234}, {4, 56}, {5, 78}});
+    t.StepSeconds(1);  // the fight-power notice has gone
+    auto* tips = t.game().manager().OpenView<GoodsTips>("GoodsTips");
+    ASSERT_TRUE(tips);
+    tips->SetData(GoodsInfo(weapon.id, 0));
+    Draw("goodstips-washed.png");
+    auto* desc = t.Widget("GoodsTips", "descTxt")->GetComponent<engine::Text>();
+    ASSERT_NE(desc->text.find("洗炼属性"), std::string::npos);
+    screens::ExpectInkInside(screens::TextInk(t, *painter, *desc),
+                             t.Widget("GoodsTips", "descBg")->ScreenRect(), 8);
+}
+
 // A played record: pieces raised, materials held, one roll pending on the wash tab.
 TEST_F(GrowthRender, EquipmentTabs) {
     auto& model = GameModel::Instance();

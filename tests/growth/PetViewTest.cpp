@@ -129,6 +129,47 @@ TEST_F(Pet, FeedingTakesEveryEssence) {
     }
 }
 
+// The press counts what is held now, for the test and for the amount, whatever the panel
+// showed when it last drew.
+TEST_F(Pet, FeedingReadsTheEssenceHeldAtThePress) {
+    struct Case {
+        int shown, change;  // essence when the panel opened, gained (or spent) since
+        int expAfter;
+        const char* tip;
+    } cases[] = {{0, 4, 40, "进阶经验+40"}, {3, -3, 0, "宠物精华不足"}, {2, 5, 70, "进阶经验+70"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tip);
+        GrowthGame g;
+        auto& model = GameModel::Instance();
+        model.pet_lev = 5;
+        model.pet_exp = 0;
+        model.Add_goods(PetView::good_id, c.shown);
+        PanelOpeners::Instance().Open("PetView");
+        model.Add_goods(PetView::good_id, c.change);  // a payout or a spend behind the panel
+        EXPECT_TRUE(g.t.Click("PetView", "upBtn"));
+        EXPECT_EQ(model.pet_exp, c.expAfter);
+        EXPECT_EQ(g.log.tips.back(), c.tip);
+        EXPECT_EQ(model.Get_goodsNum(PetView::good_id), 0);
+    }
+}
+
+// The panel shows the pet in the look of its level band.
+TEST_F(Pet, PictureFollowsTheLevelBand) {
+    struct Case {
+        int lev;
+        const char* sprite;
+    } cases[] = {{1, "Textures/pet/1"}, {4, "Textures/pet/1"},  {5, "Textures/pet/2"},
+                 {9, "Textures/pet/2"}, {10, "Textures/pet/3"}, {40, "Textures/pet/3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lev);
+        GrowthGame g;
+        GameModel::Instance().pet_lev = c.lev;
+        PanelOpeners::Instance().Open("PetView");
+        EXPECT_EQ(g.t.Widget("PetView", "petIcon")->GetComponent<engine::Image>()->sprite,
+                  c.sprite);
+    }
+}
+
 TEST_F(Pet, NoEssenceOpensTheEssenceTooltip) {
     OpenPet(2, 5, 0);
     EXPECT_TRUE(t.Click("PetView", "upBtn"));

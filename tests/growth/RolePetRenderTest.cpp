@@ -13,6 +13,7 @@
 #include "growth/RoleTitleItem.h"
 #include "growth/TitleTips.h"
 #include "model/GameModel.h"
+#include "tests/support/Screens.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
@@ -106,6 +107,10 @@ TEST_F(RolePetRender, TitleDialog) {
     tips->SetData(2003);
     SDL_Surface* s = Draw("titletips.png");
     ExpectDrawn(t, s, "TitleTips", {"caption", "msg", "image", "okBtn", "closeBtn"});
+    EXPECT_EQ(t.TextOf("TitleTips", "msg"), "恭喜激活新称号「寻宝达人」\n是否立即佩戴？");
+    screens::ExpectInkInside(
+        screens::TextInk(t, *painter, *t.Widget("TitleTips", "msg")->GetComponent<engine::Text>()),
+        t.Widget("TitleTips", "msg")->ScreenRect(), 2);
 }
 
 TEST_F(RolePetRender, EggAndPetPanels) {
@@ -125,14 +130,15 @@ TEST_F(RolePetRender, EggAndPetPanels) {
                  "upBtn", "redPoint", "interactBtn", "followBtn"});
 }
 
-// Every title has a picture of its own: no two banners share a colour (the body's mean, away from
-// the medallion) or an emblem (the medallion's pixels).
-TEST(TitlePictures, TwelveBannersOfTheirOwnColourAndEmblem) {
+// Every title has a picture of its own: no two banners share a colour (the body's mean, above
+// the name and on the tail), an emblem (the medallion's pixels at the left) or a name (the
+// lettering beside it, light letters on a dark outline).
+TEST(TitlePictures, TwelveBannersOfTheirOwnColourEmblemAndName) {
     const auto dirs = engine::sdl::ArtDirs("");
     struct Look {
         int id;
         float r = 0, g = 0, b = 0;
-        std::vector<Uint32> medallion;
+        std::vector<Uint32> medallion, name;
     };
     std::vector<Look> looks;
     for (int id : RoleTitleItem::titleList) {
@@ -143,31 +149,73 @@ TEST(TitlePictures, TwelveBannersOfTheirOwnColourAndEmblem) {
         ASSERT_EQ(pic.surface->h, 72);
         Look l;
         l.id = id;
-        int n = 0;
-        for (int y = 22; y < 52; ++y)
-            for (int x = 30; x < 200; ++x) {
+        int n = 0, light = 0, ink = 0;
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 240; ++x) {
                 const Uint32 p = PixelAt(pic.surface, x, y);
-                if (x >= 84 && x < 156) {
-                    l.medallion.push_back(p);
-                } else {
-                    l.r += p >> 16 & 255, l.g += p >> 8 & 255, l.b += p & 255;
-                    ++n;
+                const int R = p >> 16 & 255, G = p >> 8 & 255, B = p & 255;
+                if (x >= 24 && x < 84 && y >= 6 && y < 66) l.medallion.push_back(p);
+                const bool nameBox = x >= 90 && x < 210 && y >= 20 && y < 52;
+                const bool isLight = R > 200 && G > 180, isInk = R + G + B < 90;
+                if (nameBox) {
+                    l.name.push_back(p);
+                    light += isLight;
+                    ink += isInk;
                 }
+                // The ribbon above the letters and its tail.
+                const bool body = (x >= 90 && x < 210 && y >= 15 && y < 21) ||
+                                  (x >= 222 && x < 234 && y >= 30 && y < 50);
+                if (body) l.r += R, l.g += G, l.b += B, ++n;
             }
+        EXPECT_GT(light, 250) << id << ": the name's letters";
+        EXPECT_GT(ink, 250) << id << ": their outline";
         l.r /= n, l.g /= n, l.b /= n;
         looks.push_back(std::move(l));
         SDL_FreeSurface(pic.surface);
     }
+    auto differing = [](const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        std::size_t d = 0;
+        for (std::size_t k = 0; k < a.size(); ++k) d += a[k] != b[k];
+        return d;
+    };
     for (std::size_t i = 0; i < looks.size(); ++i)
         for (std::size_t j = i + 1; j < looks.size(); ++j) {
             const Look &a = looks[i], &b = looks[j];
             SCOPED_TRACE(std::to_string(a.id) + " and " + std::to_string(b.id));
             const float d = std::hypot(a.r - b.r, a.g - b.g, a.b - b.b);
             EXPECT_GT(d, 24) << "colours too alike";
+            EXPECT_GT(differing(a.medallion, b.medallion), a.medallion.size() / 5)
+                << "emblems too alike";
+            EXPECT_GT(differing(a.name, b.name), a.name.size() / 5) << "names too alike";
+        }
+}
+
+// The three looks of the pet are drawn and tell apart at a glance.
+TEST(PetPictures, ThreeLooksOfTheirOwn) {
+    const auto dirs = engine::sdl::ArtDirs("");
+    std::vector<std::vector<Uint32>> looks;
+    for (int lev : {1, 5, 10}) {
+        std::string error;
+        const auto pic = engine::sdl::LoadPicture(dirs, PetView::Sprite(lev), error);
+        ASSERT_TRUE(pic.surface) << lev << ": " << error;
+        std::vector<Uint32> px;
+        int opaque = 0;
+        for (int y = 0; y < pic.surface->h; ++y)
+            for (int x = 0; x < pic.surface->w; ++x) {
+                const Uint32 p = reinterpret_cast<Uint32*>(
+                    static_cast<Uint8*>(pic.surface->pixels) + y * pic.surface->pitch)[x];
+                px.push_back(p);
+                opaque += (p >> 24) > 200;
+            }
+        EXPECT_GT(opaque, static_cast<int>(px.size()) / 4) << lev << ": a pet, not an empty frame";
+        looks.push_back(std::move(px));
+        SDL_FreeSurface(pic.surface);
+    }
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        for (std::size_t j = i + 1; j < looks.size(); ++j) {
             std::size_t differ = 0;
-            for (std::size_t k = 0; k < a.medallion.size(); ++k)
-                differ += a.medallion[k] != b.medallion[k];
-            EXPECT_GT(differ, a.medallion.size() / 5) << "emblems too alike";
+            for (std::size_t k = 0; k < looks[i].size(); ++k) differ += looks[i][k] != looks[j][k];
+            EXPECT_GT(differ, looks[i].size() / 10) << i << " and " << j;
         }
 }
 

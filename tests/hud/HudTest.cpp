@@ -50,6 +50,30 @@ TEST_F(Overlay, TipsShareTheStartAndPooledCopiesComeBackInReturnOrder) {
     EXPECT_EQ(ui.pool_tipsItem.size(), 1u);
 }
 
+// A tip of several lines gets a box of its height and stays up a second longer per line.
+TEST_F(Overlay, LongerTipsTallerAndLonger) {
+    struct Case {
+        const char* msg;
+        int lines;
+    } cases[] = {{"金币不足", 1},
+                 {"网页打不开，地址已复制：\nhttps://guide.example.org/s", 2},
+                 {"网页打不开，地址已复制：\nhttps://a-very-long-host-name.example.org/server/fenn/"
+                  "privacy.html?from=settings",
+                  4}};  // the address wraps twice at the estimate
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        ui.ShowTips(c.msg);
+        auto flying = Flying(ui.tipsItem);
+        ASSERT_EQ(flying.size(), 1u);
+        EXPECT_FLOAT_EQ(flying[0]->Find("bg")->size.y,
+                        BottomUI::kTipHeight + BottomUI::kTipLineHeight * (c.lines - 1));
+        t.StepSeconds(BottomUI::TipSeconds(c.lines) - 0.1f);
+        EXPECT_EQ(Flying(ui.tipsItem).size(), 1u) << "still up";
+        t.StepSeconds(0.2f);
+        EXPECT_TRUE(Flying(ui.tipsItem).empty());
+    }
+}
+
 TEST_F(Overlay, FightNoticeTextsColoursAndRestart) {
     ui.ShowFight(1234);
     EXPECT_EQ(ui.fightTxt->text, "战斗力：+1234");
@@ -58,10 +82,11 @@ TEST_F(Overlay, FightNoticeTextsColoursAndRestart) {
     ui.ShowFight(-1234);
     EXPECT_EQ(ui.fightTxt->text, "战斗力：-1234");
     EXPECT_EQ(ui.fightTxt->color, (engine::Color{255, 0, 0, 255}));
-    engine::Node& n = ui.fightTxt->node();
-    EXPECT_EQ(n.localPosition, (engine::Vec3{0, -200, 0})) << "restarted from its start";
+    engine::Node& n = *ui.fightNotice;
+    EXPECT_EQ(n.localPosition, (engine::Vec3{0, BottomUI::kFightStartY, 0}))
+        << "restarted from its start";
     t.StepSeconds(0.5f);
-    EXPECT_NEAR(n.localPosition.y, -300, 0.01f);
+    EXPECT_NEAR(n.localPosition.y, BottomUI::kFightStartY - BottomUI::kFightRise, 0.01f);
     EXPECT_TRUE(n.activeSelf()) << "holds for 0.3 s";
     t.StepSeconds(0.35f);
     EXPECT_FALSE(n.activeSelf());

@@ -11,7 +11,12 @@ class Story : public ::testing::Test {
   protected:
     GameManager& gm() { return t.game().manager(); }
     StoryView* view() { return dynamic_cast<StoryView*>(gm().FindView("StoryView")); }
-    std::string typed() { return t.TextOf("StoryView", "descTxt"); }
+    // What is seen: the text without the empty lines still to come.
+    std::string typed() {
+        std::string all = t.TextOf("StoryView", "descTxt");
+        while (!all.empty() && all.back() == '\n') all.pop_back();
+        return all;
+    }
 
     TestGame t;
     int done = 0;

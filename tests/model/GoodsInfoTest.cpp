@@ -205,13 +205,55 @@ TEST_F(Goods, WashedValueKeepsItsFractionUntilReload) {
     EXPECT_EQ(list[0].step, 0);
 }
 
-TEST_F(Goods, DamagedWashCountReadsOnlyWhatWasWritten) {
-    t.prefs().SetInt("1003_wash_num", 2000000000);
-    t.prefs().SetInt("1003_wash_type0", 5);
-    t.prefs().SetInt("1003_wash_value0", 9);
-    const GoodsInfo clothes(1003, 0);
-    ASSERT_EQ(clothes.washProList->size(), 1u);
-    EXPECT_EQ(clothes.washProList->at(0).value, 9.0f);
+// Each entry's missing keys read as their defaults (an entry with a gap is kept, later ones
+// still read); the count is held to the three a wash writes.
+TEST_F(Goods, WashEntriesReadEveryKeyWithItsDefault) {
+    struct Key {
+        const char* suffix;
+        int value;
+    };
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<Key> keys;
+        std::vector<std::pair<int, float>> read;  // type, value of each entry read
+    } cases[] = {
+        {"whole",
+         3,
+         {{"_wash_type0", 2},
+          {"_wash_value0", 7},
+          {"_wash_type1", 4},
+          {"_wash_value1", 8},
+          {"_wash_type2", 5},
+          {"_wash_value2", 9}},
+         {{2, 7}, {4, 8}, {5, 9}}},
+        {"first type missing",
+         2,
+         {{"_wash_value0", 7}, {"_wash_type1", 4}, {"_wash_value1", 8}},
+         {{0, 7}, {4, 8}}},
+        {"middle entry missing",
+         3,
+         {{"_wash_type0", 2}, {"_wash_value0", 7}, {"_wash_type2", 5}, {"_wash_value2", 9}},
+         {{2, 7}, {0, 0}, {5, 9}}},
+        {"huge count",
+         2000000000,
+         {{"_wash_type0", 5}, {"_wash_value0", 9}, {"_wash_type3", 6}, {"_wash_value3", 1}},
+         {{5, 9}, {0, 0}, {0, 0}}},
+        {"negative count", -4, {{"_wash_type0", 5}, {"_wash_value0", 9}}, {}},
+    };
+    int id = 1001;  // a piece of its own for each case
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string piece = std::to_string(id);
+        t.prefs().SetInt(piece + "_wash_num", c.count);
+        for (const Key& k : c.keys) t.prefs().SetInt(piece + k.suffix, k.value);
+        const GoodsInfo clothes(id++, 0);
+        ASSERT_EQ(clothes.washProList->size(), c.read.size());
+        for (std::size_t i = 0; i < c.read.size(); ++i) {
+            EXPECT_EQ(clothes.washProList->at(i).type, c.read[i].first) << i;
+            EXPECT_EQ(clothes.washProList->at(i).value, c.read[i].second) << i;
+        }
+    }
 }
 
 TEST_F(Goods, DamagedLevelsGiveFinitePropertiesAtOnce) {

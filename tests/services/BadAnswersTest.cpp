@@ -91,7 +91,7 @@ class WrongHostServer {
 
 class BadAnswers : public ::testing::TestWithParam<BadAnswer> {};
 
-TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
+TEST_P(BadAnswers, LeaveTheClockAloneSayItFailedAndTheNextPressRetries) {
     const BadAnswer& c = GetParam();
     std::unique_ptr<ServicesProcess> services;
     std::unique_ptr<RawServer> raw;
@@ -143,7 +143,8 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
     EXPECT_EQ(g.serverTime(), 0) << "the trusted clock is untouched";
     EXPECT_EQ(g.entered, 0);
     EXPECT_TRUE(g.onStartScreen());
-    EXPECT_EQ(g.gm().viewDic.size(), 1u) << "nothing shown to the player";
+    EXPECT_EQ(g.gm().viewDic.size(), 1u) << "no panel over the start screen";
+    EXPECT_TRUE(g.t().IsShown("CreateView", "tips")) << "the start screen says it failed";
     EXPECT_LE(log.CountContaining("HttpRequestTimestamp1"), 1u);
     EXPECT_FALSE(log.Contains("HttpRequestTimestamp2"));
     EXPECT_EQ(g.waits, waitsBefore) << "no frame waited for the network";

@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "services/CreateView.h"
 #include "services/PlatformAccountManager.h"
+#include "tests/support/Screens.h"
 #include "tests/support/StartupHarness.h"
 
 namespace {
@@ -155,6 +156,56 @@ TEST(CreateView, ClosingTheScreenAbandonsItsRequests) {
     g.t().StepSeconds(1.0f);
     EXPECT_EQ(g.serverTime(), 0);
     EXPECT_EQ(g.Sent(kPath2), 0) << "its fallback timer went with it";
+}
+
+// Both of a press's requests failed: a tip says so and that pressing again retries; one
+// failure alone, or a time from either, shows nothing. The request rules stay as they are.
+TEST(CreateView, BothRequestsFailingShowATipAndAPressRetries) {
+    struct Case {
+        const char* ts1;
+        const char* ts2;
+        bool tip;
+    } cases[] = {{"fail", "fail", true},
+                 {"garbage", "empty", true},
+                 {"fail", "ok", false},
+                 {"ok", "fail", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ts1) + " / " + c.ts2);
+        ServicesProcess s({"--time-ms", "1700000000123", "--ts1", c.ts1, "--ts2", c.ts2});
+        ASSERT_TRUE(s.running());
+        StartupGame g({.ts1 = s.url(), .ts2 = s.url()});
+        ASSERT_TRUE(g.PressEnter());
+        g.t().StepSeconds(0.45f);
+        EXPECT_FALSE(g.t().IsShown("CreateView", "tips")) << "the fallback is still to come";
+        g.t().StepSeconds(0.1f);
+        g.Settle();
+        g.t().Step();
+        if (!c.tip) {
+            EXPECT_EQ(g.entered, 1);
+            continue;
+        }
+        EXPECT_TRUE(g.onStartScreen());
+        ASSERT_TRUE(g.t().IsShown("CreateView", "tips"));
+        EXPECT_EQ(g.t().TextOf("CreateView", "tipsTxt"), CreateView::kNetworkTip);
+        auto painter = screens::MakePainter();
+        SDL_Surface* shot = screens::Shoot(g.t(), *painter, "start-network-tip");
+        screens::ExpectDrawn(g.t(), shot, "CreateView", {"tipsTxt"});
+        screens::ExpectInkInside(
+            screens::TextInk(g.t(), *painter,
+                             *g.t().Widget("CreateView", "tipsTxt")->GetComponent<engine::Text>()),
+            g.t().Widget("CreateView", "tips")->ScreenRect(), 8);
+        EXPECT_EQ(g.Sent(kPath1), 1);
+        EXPECT_EQ(g.Sent(kPath2), 1);
+        g.t().StepSeconds(CreateView::kTipSeconds);
+        EXPECT_FALSE(g.t().IsShown("CreateView", "tips")) << "the tip goes after a while";
+        ASSERT_TRUE(g.PressEnter());
+        g.t().StepSeconds(0.6f);
+        g.Settle();
+        g.t().Step();
+        EXPECT_EQ(g.Sent(kPath1), 2) << "pressing again sends again";
+        EXPECT_EQ(g.Sent(kPath2), 2);
+        EXPECT_TRUE(g.t().IsShown("CreateView", "tips")) << "and says so again";
+    }
 }
 
 }  // namespace

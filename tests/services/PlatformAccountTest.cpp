@@ -231,4 +231,30 @@ TEST_F(PlatformAccount, InteractiveDeadEndsSayWhyAndTryAgain) {
     }
 }
 
+// The compliance dialog offers the entries the game asked for, and its exit ends the game (as
+// the privacy dialog's refusal does) instead of leaving a logged-out start screen.
+TEST_F(PlatformAccount, ComplianceDialogEntriesAndExit) {
+    struct Case {
+        bool reinitWithSwitch;  // the options as another game would pass them
+        bool offersSwitch;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reinitWithSwitch);
+        Make({.interactive = true});
+        int ran = 0;
+        pam().SdkLogin(Counter(ran));
+        if (c.reinitWithSwitch) sdk().Init({}, {{.showSwitchAccount = true}});
+        sdk().dialog()->FindDeep("登录")->GetComponent<engine::Button>()->Click();
+        t->StepSeconds(0.1f);
+        ASSERT_NE(sdk().dialog(), nullptr);
+        ASSERT_EQ(sdk().dialog()->name(), "PlatformComplianceDialog");
+        EXPECT_EQ(sdk().dialog()->FindDeep("切换账号") != nullptr, c.offersSwitch);
+        EXPECT_FALSE(t->engine().platform().quitRequested());
+        sdk().dialog()->FindDeep("退出")->GetComponent<engine::Button>()->Click();
+        EXPECT_TRUE(t->engine().platform().quitRequested());
+        EXPECT_EQ(sdk().logouts, 1) << "the game still hears the exit";
+        EXPECT_EQ(ran, 0);
+    }
+}
+
 }  // namespace

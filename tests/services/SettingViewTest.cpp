@@ -6,6 +6,7 @@
 #include "model/GameModel.h"
 #include "services/PrivacyView.h"
 #include "services/SettingView.h"
+#include "services/WebPage.h"
 #include "tests/services/SettingsHarness.h"
 
 namespace {
@@ -97,6 +98,24 @@ TEST(SettingView, EntriesOpenTheirPanelsAndPages) {
     EXPECT_EQ(g.t.platform().openedUrls,
               (std::vector<std::string>{"https://guide.example.org/s?channel=t",
                                         "https://store.example.org/app"}));
+}
+
+// Without a browser the address is not lost: it is copied and named in a tip.
+TEST(SettingView, PageThePlatformCannotOpenIsCopiedAndNamed) {
+    InPlay g;
+    OpenSettings(g);
+    g.t.platform().opensUrls = false;
+    g.notes.Clear();
+    EXPECT_TRUE(g.t.Click("SettingView", "descBtn"));
+    const std::string url = "https://guide.example.org/s?channel=t";
+    EXPECT_EQ(g.t.platform().clipboard, url);
+    EXPECT_EQ(g.notes.tips, std::vector<std::string>{kWebPageTip + ("\n" + url)});
+    g.t.platform().opensUrls = true;
+    g.t.platform().clipboard.clear();
+    g.notes.Clear();
+    EXPECT_TRUE(g.t.Click("SettingView", "descBtn"));
+    EXPECT_TRUE(g.t.platform().clipboard.empty()) << "an opened page is not copied";
+    EXPECT_TRUE(g.notes.tips.empty());
 }
 
 TEST(SettingView, UnconfiguredPagesOpenNothing) {

@@ -7,10 +7,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Node.h"
+#include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestGame.h"
 
@@ -67,6 +68,38 @@ inline SDL_Surface* Shoot(TestGame& t, engine::sdl::Painter& painter, const std:
     std::string error;
     EXPECT_TRUE(painter.SavePng(ShotDir() + "/" + name + ".png", error)) << error;
     return painter.surface();
+}
+
+// Where a text puts ink: the bounds of the pixels that change when it is emptied (its baked
+// shadow included). Empty (w = 0) when it draws nothing.
+inline SDL_Rect TextInk(TestGame& t, engine::sdl::Painter& painter, engine::Text& text) {
+    painter.Draw(t.engine());
+    SDL_Surface* s = painter.surface();
+    std::vector<Uint32> with;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) with.push_back(PixelAt(s, x, y));
+    const std::string keep = text.text;
+    text.text.clear();
+    painter.Draw(t.engine());
+    text.text = keep;
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (with[static_cast<std::size_t>(y) * s->w + x] != PixelAt(s, x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The ink lies inside the box with at least `margin` pixels to spare on every side.
+inline void ExpectInkInside(SDL_Rect ink, const engine::Rect& box, int margin) {
+    ASSERT_GT(ink.w, 0) << "the text draws nothing";
+    EXPECT_GE(ink.x, box.x + margin) << "left";
+    EXPECT_GE(ink.y, box.y + margin) << "top";
+    EXPECT_LE(ink.x + ink.w, box.x + box.w - margin) << "right";
+    EXPECT_LE(ink.y + ink.h, box.y + box.h - margin) << "bottom";
 }
 
 }  // namespace screens

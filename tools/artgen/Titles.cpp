@@ -1,14 +1,20 @@
-// Title banners: each title a ribbon of its own colour with its own emblem in a medallion, and
-// pips for its rank within its family (chapters 1..6, riches 1..3, full equipment 1..3).
-#include "tools/artgen/Registry.h"
-
+// Title banners: each title a ribbon of its own colour with its own emblem in a medallion at the
+// left, its name lettered beside it, and pips for its rank within its family (chapters 1..6,
+// riches 1..3, full equipment 1..3) studding the lower edge under the name.
 #include <cmath>
+#include <memory>
 #include <string>
+
+#include "growth/TitleNames.h"
+#include "tools/artgen/Lettering.h"
+#include "tools/artgen/Registry.h"
 
 namespace artgen {
 namespace {
 
-constexpr float kCx = 120, kCy = 36;  // the medallion's centre
+constexpr float kCx = 54, kCy = 36;  // the medallion's centre
+constexpr float kNameX = 150;        // the name's centre, right of the medallion
+constexpr int kNamePx = 28;          // big enough to read when the row shows it at 150×45
 
 // A shape given around the medallion's centre, turned by deg degrees.
 std::vector<P> At(std::vector<P> v, float deg = 0) {
@@ -137,11 +143,11 @@ struct Style {
     int rank;
 };
 
-// Twelve colours apart: chapters from dark bronze to gold, riches cyan, orange and magenta, full
+// Twelve colours apart: chapters from dark bronze to gold, riches cyan, copper and magenta, full
 // equipment red, green and the black of the highest quality.
 constexpr Style kStyles[] = {
     {1001, 0x5A3E2C, 1}, {1002, 0x6E7E90, 2}, {1003, 0x2F8A56, 3}, {1004, 0x2E58B0, 4},
-    {1005, 0x7A3CB6, 5}, {1006, 0xC09020, 6}, {2001, 0x1E8FA4, 1}, {2002, 0xE0801A, 2},
+    {1005, 0x7A3CB6, 5}, {1006, 0xC09020, 6}, {2001, 0x1E8FA4, 1}, {2002, 0xC8602A, 2},
     {2003, 0xA8306E, 3}, {3001, 0xB02E2E, 1}, {3002, 0x5E8E22, 2}, {3003, 0x3A2A3C, 3},
 };
 
@@ -161,12 +167,16 @@ Picture TitleBanner(int id) {
     c.Fill(Box(20, 12, 200, 50, 10), Solid(kInk));
     c.Fill(Box(23, 15, 194, 44, 8), VGrad(Shade(base, 1.45f), Shade(base, 0.65f), 15, 59));
     c.Fill(Ring(Box(27, 19, 186, 36, 6), 1.5f), Solid(kGold));
-    // Rank pips, half each side of the medallion.
+    // The name: cream on a dark outline, so it reads on every ribbon colour.
+    const auto name = std::make_shared<const Mask>(TextMask(std::string(TitleNameOf(id)), kNamePx));
+    c.Fill(Lettering(name, {kNameX, kCy}, 2.5f), Solid(kInk));
+    c.Fill(Lettering(name, {kNameX, kCy}), VGrad(Hex(0xFFFBEA), Hex(0xF2D488), 22, 50));
+    // Rank pips along the lower edge, centred under the name.
     for (int i = 0; i < st.rank; ++i) {
-        const int side = i % 2 ? 1 : -1, step = i / 2;
-        const float x = kCx + side * (46 + step * 15.f), y = 37;
-        c.Fill(Poly({{x, y - 6}, {x + 5, y}, {x, y + 6}, {x - 5, y}}),
-               Radial(Hex(0xFFF4C0), kGold, {x, y}, 6));
+        const float x = kNameX + (i - (st.rank - 1) / 2.f) * 13, y = 57;
+        c.Fill(Poly({{x, y - 4.5f}, {x + 4, y}, {x, y + 4.5f}, {x - 4, y}}), Solid(kInk));
+        c.Fill(Poly({{x, y - 3.5f}, {x + 3, y}, {x, y + 3.5f}, {x - 3, y}}),
+               Radial(Hex(0xFFF4C0), kGold, {x, y}, 4));
     }
     // The medallion over the body, then its emblem.
     c.Fill(Circle({kCx, kCy}, 32), Solid(kInk));

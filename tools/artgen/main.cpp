@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "tools/artgen/Registry.h"
@@ -16,7 +17,13 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Write(const fs::path& out, const artgen::Entry& entry) {
-    const artgen::Picture pic = entry.recipe();
+    artgen::Picture pic{artgen::Canvas(1, 1)};
+    try {
+        pic = entry.recipe();
+    } catch (const std::exception& e) {  // a lettered picture without its face
+        std::fprintf(stderr, "idlerpg-artgen: cannot draw %s: %s\n", entry.path.c_str(), e.what());
+        return false;
+    }
     std::vector<unsigned> px = pic.canvas.Argb();
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(px.data(), pic.canvas.w(), pic.canvas.h(), 32,
