@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Chart.h"
+#include "app/RunnerOutput.h"
 #include "model/GameModel.h"
 
 AutoplayRun::AutoplayRun(const Options& options, std::uint64_t seed)
@@ -14,7 +15,7 @@ bool AutoplayRun::Wanted(const Options& options) {
     return options.autoplay || !options.reportPath.empty() || !options.reportPngPath.empty();
 }
 
-void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
+void AutoplayRun::Frame(Game& game, long long frame, RunnerOutput& out) {
     if (autoplay_) autoplay_->Step(game);
     if (frame % 60 == 0) {
         const int chapter = GameModel::Instance().layer;
@@ -22,9 +23,10 @@ void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
         if (chapter_ == 0) chapter_ = chapter;
         if (chapter > chapter_) {
             chapter_ = chapter;
-            std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,
-                         frame / 60, static_cast<double>(frame) / 216000.0);
-            std::fflush(out);
+            char line[96];
+            std::snprintf(line, sizeof line, "chapter %d reached at %lld s (%.2f h) simulated",
+                          chapter, frame / 60, static_cast<double>(frame) / 216000.0);
+            out.Line(line);
         }
     }
     if (frame == 1 || frame % kFramesPerSample == 0)

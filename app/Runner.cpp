@@ -17,7 +17,11 @@
 #include <thread>
 
 #include "app/Config.h"
+#include "app/Keyboard.h"
 #include "app/OpenPanels.h"
+#include "app/Settings.h"
+#include "app/Replay.h"
+#include "app/RunnerOutput.h"
 #include "app/SaveCommands.h"
 #include "app/ScriptedPlayer.h"
 #include "battle/Actors.h"
@@ -50,26 +54,42 @@ double PeakMiB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void PrintSummary(Game& game, double seconds, std::FILE* out) {
+std::string SummaryLine(Game& game, double seconds) {
     const auto& model = GameModel::Instance();
-    std::fprintf(out,
-                 "summary: %.0f s simulated, %lld kills, level %d, experience %d, coins %d, "
-                 "chapter %d, fight power %.0f\n",
-                 seconds, static_cast<long long>(game.Get<BattleStats>().kills), model.lev,
-                 model.exp, model.coin, model.layer, FightModel::Instance().fight);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "summary: %.0f s simulated, %lld kills, level %d, experience %d, coins %d, "
+                  "chapter %d, fight power %.0f",
+                  seconds, static_cast<long long>(game.Get<BattleStats>().kills), model.lev,
+                  model.exp, model.coin, model.layer, FightModel::Instance().fight);
+    return line;
 }
+
+std::string PeakLine(double seconds) {
+    char line[96];
+    std::snprintf(line, sizeof line, "peak memory after %.0f s: %.1f MiB", seconds, PeakMiB());
+    return line;
+}
+
+bool InPlay(Game& game) { return game.manager().FindView("MainUI") != nullptr; }
 
 // Runs after every frame with the frame's play time (the save's backups).
 using AfterFrame = std::function<void(double)>;
 
-int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
+// A headless run this long that is still not in play is stuck (the services never answered),
+// not merely short.
+constexpr double kPlayWithinSeconds = 10;
+
+int Simulate(Game& game, const Options& options, OpenPanels& panels, RunnerOutput& out,
              const AfterFrame& afterFrame, AutoplayRun* run, std::FILE* err) {
     using clock = std::chrono::steady_clock;
+    const double seconds = *options.simulateSeconds;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
-    long long nextReport = 3600;  // a progress line every simulated minute
     engine::HttpPacer pacer(kHttpWaitSeconds);
     ScriptedPlayer player;
+    bool reached = false;
+    const auto& model = GameModel::Instance();
     for (long long f = 1; f <= frames; ++f) {
         pacer.BeforeFrame(game.engine().http(), kFrame);
         if (!game.Frame(kFrame)) break;
@@ -77,20 +97,26 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
         player.Step(game);
         panels.Step(game);
         if (run) run->Frame(game, f, out);
-        if (f == nextReport) {
-            std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
-            if ((f == 3600 * 60 || f == 86400 * 60) && f < frames)
-                std::fprintf(out, "peak memory after %lld s: %.1f MiB\n", f / 60, PeakMiB());
-            std::fflush(out);
-            nextReport += 3600;
-        }
+        if (f % 60 != 0 && f != frames) continue;
+        reached = reached || InPlay(game);
+        const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
+        out.Step({static_cast<double>(f) / 60, seconds, wall, model.layer, model.lev});
+        if ((f == 3600 * 60 || f == 86400 * 60) && f < frames) out.Line(PeakLine(f / 60.0));
     }
     const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
-    PrintSummary(game, seconds, out);
-    std::fprintf(out, "peak memory after %.0f s: %.1f MiB\n", seconds, PeakMiB());
-    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s\n", seconds,
-                 wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
-    return run ? run->Finish(game, seconds, err) : 0;
+    out.Summary(SummaryLine(game, seconds));
+    out.Summary(PeakLine(seconds));
+    char done[160];
+    std::snprintf(done, sizeof done, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s",
+                  seconds, wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
+    out.Summary(done);
+    out.Finish();
+    const int code = run ? run->Finish(game, seconds, err) : 0;
+    if (reached || !options.headless || seconds < kPlayWithinSeconds) return code;
+    const std::string why = out.lastError().empty() ? "" : "; the last error: " + out.lastError();
+    std::fprintf(err, "idlerpg: never got into play in %.0f s simulated, still %s%s\n", seconds,
+                 ScriptedPlayer::Where(game), why.c_str());
+    return 3;
 }
 
 #ifdef IDLERPG_HAVE_sdl
@@ -124,8 +150,7 @@ bool WholePng(const std::string& path, std::string& error) {
 
 // The last frame as a PNG: the window's own, or drawn now by the software renderer. Written
 // beside the target and renamed once whole, so a failure leaves no cut file under its name.
-int WriteScreenshot(Game& game, const std::string& path, std::FILE* err) {
-    std::string error;
+bool WriteScreenshot(Game& game, const std::string& path, std::string& error) {
     engine::Engine& engine = game.engine();
     const std::filesystem::path target(path);
     const std::string temp =
@@ -139,18 +164,73 @@ int WriteScreenshot(Game& game, const std::string& path, std::FILE* err) {
         ok = false;
         error = std::strerror(errno);
     }
-    if (ok) return 0;
-    std::remove(temp.c_str());
-    std::fprintf(err, "idlerpg: screenshot %s: %s\n", path.c_str(), error.c_str());
-    return 2;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+// The replay's clock and the recorder's: whole frames of 1/60 s, in the window too.
+int ReplayOrRecord(Game& game, ReplayPlayer* replay, InputRecorder* recorder,
+                   const Options& options, OpenPanels& panels, const AfterFrame& afterFrame,
+                   std::FILE* err) {
+    engine::HttpPacer pacer(kHttpWaitSeconds);
+    ScriptedPlayer player;
+    const auto shot = [&game](const std::string& path, std::string& why) {
+        return WriteScreenshot(game, path, why);
+    };
+    if (recorder)
+        game.engine().onInput = [recorder](const engine::InputEvent& e) { recorder->See(e); };
+    for (long long f = 1;; ++f) {
+        if (replay) pacer.BeforeFrame(game.engine().http(), kFrame);
+        if (!game.Frame(kFrame)) break;
+        afterFrame(kFrame);
+        panels.Step(game);
+        const double now = static_cast<double>(f) / 60;
+        if (recorder) recorder->SetTime(now);
+        if (!replay) continue;
+        if (!replay->started()) player.Step(game);
+        std::string error;
+        const auto status = replay->AfterFrame(game, now, shot, error);
+        if (status == ReplayPlayer::Status::Done) break;
+        if (status == ReplayPlayer::Status::Failed) {
+            std::fprintf(err, "idlerpg: replay %s %s\n", options.replayPath.c_str(), error.c_str());
+            return 2;
+        }
+        if (!replay->started() && now >= 600) {
+            std::fprintf(err, "idlerpg: replay %s: never got into play in %.0f s, still %s\n",
+                         options.replayPath.c_str(), now, ScriptedPlayer::Where(game));
+            return 3;
+        }
+    }
+    game.engine().onInput = nullptr;
+    std::string error;
+    if (recorder && !recorder->Close(error)) {
+        std::fprintf(err, "idlerpg: record %s: %s\n", options.recordPath.c_str(), error.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace
 
 int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     if (auto code = RunSaveCommand(options, out, err)) return *code;
+    std::optional<ReplayPlayer> replay;
+    std::unique_ptr<InputRecorder> recorder;
+    {
+        ReplayScript script;
+        std::string why;
+        if (!options.replayPath.empty() && !LoadReplay(options.replayPath, script, why)) {
+            std::fprintf(err, "idlerpg: replay %s\n", why.c_str());
+            return 2;
+        }
+        if (!options.replayPath.empty()) replay.emplace(std::move(script));
+    }
     GameConfig config;
     std::string error;
+    SettingsFile settingsFile(SettingsFile::DefaultPath());
+    std::string warning;
+    const PlayerSettings player = settingsFile.Load(warning);
+    if (!warning.empty()) std::fprintf(err, "idlerpg: %s\n", warning.c_str());
     if (!LoadConfig(options.configPath, config, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -200,7 +280,10 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     if (config.ads.standIn.noNetwork)
         services.platform = sdk::WithoutNetwork(std::move(services.platform));
     Game game(std::move(services), std::move(config));
-    game.engine().log().SetEcho(err, false);
+    RunnerOutput output(out, err, options.quiet, ::isatty(::fileno(out)) == 1);
+    game.engine().log().SetSink([&output](engine::Log::Level level, std::string_view line) {
+        if (level == engine::Log::Level::Error) output.Error(line);
+    });
 #ifdef IDLERPG_HAVE_sqlite
     store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
 #endif
@@ -208,6 +291,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     engine::sdl::RegisterTextures(game.engine().resources(), window);
 #endif
     game.Boot(ComposeGame);
+    game.Get<Keyboard>().Install(game, player.keys);
     OpenPanels panels(options.openPanels);
     if (const std::string bad = panels.Check(game); !bad.empty()) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
@@ -224,11 +308,24 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
     auto finish = [&](int code) {
         if (code != 0 || options.screenshotPath.empty()) return code;
-        return WriteScreenshot(game, options.screenshotPath, err);
+        if (WriteScreenshot(game, options.screenshotPath, error)) return 0;
+        std::fprintf(err, "idlerpg: screenshot %s: %s\n", options.screenshotPath.c_str(),
+                     error.c_str());
+        return 2;
     };
     if (options.simulateSeconds)
-        return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame,
-                               run ? &*run : nullptr, err));
+        return finish(
+            Simulate(game, options, panels, output, afterFrame, run ? &*run : nullptr, err));
+    if (!options.recordPath.empty()) {
+        recorder = InputRecorder::Open(options.recordPath, error);
+        if (!recorder) {
+            std::fprintf(err, "idlerpg: record %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (replay || recorder)
+        return finish(ReplayOrRecord(game, replay ? &*replay : nullptr, recorder.get(), options,
+                                     panels, afterFrame, err));
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
         engine::sdl::RunLoop(

@@ -127,6 +127,7 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
+            wheelAt_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
             if (pointerDown_)
                 engine.PointerMove(
                     {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
@@ -146,15 +147,25 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode k = e.key.keysym.sym;
-            if (!engine.focusedInput()) break;
-            if (k == SDLK_BACKSPACE && composition_.empty()) engine.Backspace();
-            if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && composition_.empty())
-                engine.SubmitText();
-            if ((k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) || k == SDLK_PASTE) {
+            if (engine.focusedInput() &&
+                ((k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) || k == SDLK_PASTE)) {
                 char* clip = SDL_GetClipboardText();
                 if (clip && *clip) engine.TextInput(OneLine(clip));
                 SDL_free(clip);
+                break;
             }
+            // Keys the input method is composing with are its own; held keys repeat only
+            // inside a field (Backspace), never as commands.
+            if (!composition_.empty() || (e.key.repeat && !engine.focusedInput())) break;
+            // By position, so a key map means the same keys on every keyboard layout.
+            const char* name = SDL_GetScancodeName(e.key.keysym.scancode);
+            if (name && *name) engine.KeyDown(name);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            float dy = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            if (dy != 0) engine.Wheel(wheelAt_, dy);
             break;
         }
         default:

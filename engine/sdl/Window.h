@@ -54,6 +54,7 @@ class WindowBackend final : public Backend {
     bool pointerDown_ = false;
     bool drewFrame_ = false;
     std::string composition_;
+    Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering
 };
 
 }  // namespace engine::sdl
