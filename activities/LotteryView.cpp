@@ -1,5 +1,6 @@
 #include "activities/LotteryView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/DicePanel.h"
@@ -94,6 +95,16 @@ void LotteryView::Awake() {
     coinTxt1 = Bind<engine::Text>("coinTxt1");
     coinTxt2 = Bind<engine::Text>("coinTxt2");
     logTxt = Bind<engine::Text>("logTxt");
+    if (logTxt && logTxt->node().parent()) {
+        engine::Node& box = *logTxt->node().parent();
+        auto* scroll = box.GetComponent<engine::DragArea>();
+        if (!scroll) scroll = &box.AddComponent<engine::DragArea>();
+        scroll->onScroll = [this](int rows) {
+            const int lines = static_cast<int>(Statics().logList.size());
+            logFirst_ = std::clamp(logFirst_ + rows, 0, std::max(0, lines - LogRows()));
+            showLog();
+        };
+    }
     Handler("tab1Handler", [this] { SetTab(0); });
     Handler("tab2Handler", [this] { SetTab(1); });
     Handler("tab3Handler", [this] { SetTab(2); });
@@ -178,11 +189,22 @@ void LotteryView::addAward(const GoodsInfo& info) {
     showLog();
 }
 
+// Lines of the log's text that fit its box (the font's line is about 1.45 of its size).
+int LotteryView::LogRows() const {
+    if (!logTxt) return 1;
+    return std::max(1, static_cast<int>(logTxt->node().size.y / (logTxt->fontSize * 1.45f)));
+}
+
 void LotteryView::showLog() {
     if (!logTxt) return;
     std::string text;
     const auto& log = Statics().logList;
-    for (auto it = log.rbegin(); it != log.rend(); ++it)
-        text += Format("恭喜您获得了 {0}*{1}\n", it->GetName(), it->num);
+    const int lines = static_cast<int>(log.size());
+    logFirst_ = std::clamp(logFirst_, 0, std::max(0, lines - LogRows()));
+    // Newest first; a scrolled log shows the rows from logFirst_ on.
+    int row = 0;
+    for (auto it = log.rbegin(); it != log.rend(); ++it, ++row)
+        if (row >= logFirst_ && row < logFirst_ + LogRows())
+            text += Format("恭喜您获得了 {0}*{1}\n", it->GetName(), it->num);
     logTxt->text = text;
 }

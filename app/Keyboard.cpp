@@ -13,10 +13,14 @@
 namespace {
 
 // Panels no key presses anything on: the data reset and the debug panel.
-bool KeyProof(const std::string& panel) { return panel == "DeleteView" || panel == "CheatView"; }
+bool KeyProof(const std::string& panel) {
+    return panel == "DeleteView" || panel == "CheatView";
+}
 
 // Buttons no key presses wherever they are: the HUD's way into the debug panel.
-bool KeyProofButton(const engine::Node& n) { return n.name() == "cheatBtn"; }
+bool KeyProofButton(const engine::Node& n) {
+    return n.name() == "cheatBtn";
+}
 
 bool TakesInput(const engine::Node& n) {
     if (!n.IsAlive() || !n.activeSelf()) return false;
@@ -72,9 +76,9 @@ void Buttons(engine::Node& n, std::vector<engine::Button*>& out) {
 
 const std::vector<std::pair<std::string, std::string>>& Keyboard::DefaultBindings() {
     static const std::vector<std::pair<std::string, std::string>> kDefaults = {
-        {"back", "Escape"}, {"confirm", "Return"}, {"focus", "Tab"},   {"press", "Space"},
-        {"role", "1"},      {"bag", "2"},          {"equip", "3"},     {"activity", "4"},
-        {"target", "5"},    {"pet", "6"},          {"buff", "B"},      {"lottery", "L"},
+        {"back", "Escape"}, {"confirm", "Return"}, {"focus", "Tab"}, {"press", "Space"},
+        {"role", "1"},      {"bag", "2"},          {"equip", "3"},   {"activity", "4"},
+        {"target", "5"},    {"pet", "6"},          {"buff", "B"},    {"lottery", "L"},
         {"settings", "S"},  {"guide", "G"},        {"more", "M"},
     };
     return kDefaults;
@@ -84,8 +88,8 @@ void Keyboard::Install(Game& game, const std::map<std::string, std::string>& bin
     actionOfKey_.clear();
     for (const auto& [action, key] : DefaultBindings()) {
         const auto it = bindings.find(action);
-        const std::string chosen = it == bindings.end() ? key : engine::KeyName(it->second);
-        if (!chosen.empty()) actionOfKey_[chosen] = action;
+        const std::string named = it == bindings.end() ? "" : engine::KeyName(it->second);
+        actionOfKey_[named.empty() ? key : named] = action;
     }
     actionOfKey_.emplace("Keypad Enter", "confirm");
     game.engine().onKey = [this, &game](const std::string& key) { Press(game, key); };
@@ -125,9 +129,10 @@ void Keyboard::Press(Game& game, const std::string& key) {
         return;
     }
     static const std::map<std::string, const char*> kHud = {
-        {"role", "btn1"},    {"bag", "btn2"},     {"equip", "btn3"},       {"activity", "btn4"},
-        {"target", "btn5"},  {"pet", "btn6"},     {"buff", "buffBtn"},     {"lottery", "lotteryBtn"},
-        {"settings", "settingBtn"}, {"guide", "descBtn"}, {"more", "moreBtn"},
+        {"role", "btn1"},     {"bag", "btn2"},           {"equip", "btn3"},
+        {"activity", "btn4"}, {"target", "btn5"},        {"pet", "btn6"},
+        {"buff", "buffBtn"},  {"lottery", "lotteryBtn"}, {"settings", "settingBtn"},
+        {"guide", "descBtn"}, {"more", "moreBtn"},
     };
     if (const auto hud = kHud.find(action); hud != kHud.end()) PressHud(game, hud->second);
 }
@@ -149,8 +154,8 @@ void Keyboard::Back(Game& game) {
     }
     if (name != "MainUI") return;
     // The bare HUD: a question, answered with Return or Escape.
-    Notices::Instance().ShowAlert("确定要退出游戏吗？", Callback([&engine] { engine.platform().Quit(); }),
-                                  false);
+    Notices::Instance().ShowAlert("确定要退出游戏吗？",
+                                  Callback([&engine] { engine.platform().Quit(); }), false);
     if (BaseView* ask = game.manager().FindView("AlertView")) quitQuestion_ = ask->node().handle();
 }
 

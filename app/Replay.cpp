@@ -143,7 +143,9 @@ bool ParseReplay(const std::string& text, ReplayScript& script, std::string& err
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         if (line == "from startup") {
-            if (!first) return error = "line " + std::to_string(n) + ": \"from startup\" must come first", false;
+            if (!first)
+                return error = "line " + std::to_string(n) + ": \"from startup\" must come first",
+                       false;
             script.fromStartup = true;
             first = false;
             continue;
@@ -152,7 +154,8 @@ bool ParseReplay(const std::string& text, ReplayScript& script, std::string& err
         ReplayEvent e;
         e.line = n;
         std::string why;
-        if (!ParseEvent(line, e, why)) return error = "line " + std::to_string(n) + ": " + why, false;
+        if (!ParseEvent(line, e, why))
+            return error = "line " + std::to_string(n) + ": " + why, false;
         if (e.time < last)
             return error = "line " + std::to_string(n) + ": the time goes back", false;
         last = e.time;
@@ -187,8 +190,8 @@ bool ReplayPlayer::Apply(Game& game, const ReplayEvent& e, std::string& error) {
         case ReplayEvent::Kind::TapName: {
             const engine::Node* w = FindShownWidget(engine, e.arg);
             if (!w) {
-                error = "line " + std::to_string(e.line) + ": no open panel shows a widget named \"" +
-                        e.arg + "\"";
+                error = "line " + std::to_string(e.line) +
+                        ": no open panel shows a widget named \"" + e.arg + "\"";
                 return false;
             }
             const engine::Rect r = w->ScreenRect();

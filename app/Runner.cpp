@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -120,13 +121,28 @@ int Simulate(Game& game, const Options& options, OpenPanels& panels, RunnerOutpu
 }
 
 #ifdef IDLERPG_HAVE_sdl
-engine::sdl::Settings WindowSettings(const GameConfig& config) {
+engine::sdl::Settings WindowSettings(const GameConfig& config,
+                                    const PlayerSettings& player = {}) {
     engine::sdl::Settings s;
     s.fontPath = config.fontPath;
     s.fontFace = config.fontFace;
     s.assetsDir = config.assetsDir;
     s.frameCap = config.frameCap;
+    // The player's choice of 30 for battery lowers the cap, never raises it.
+    if (player.frameRate == 30) s.frameCap = s.frameCap > 0 ? std::min(s.frameCap, 30) : 30;
+    const WindowPlace& w = player.window;
+    s.geometry = {w.known, w.x, w.y, w.width, w.height, w.maximized};
     return s;
+}
+
+// The window's place goes into the settings file when the game ends.
+void KeepGeometry(engine::Engine& engine, SettingsFile& file, PlayerSettings player,
+                  std::FILE* err) {
+    const engine::sdl::WindowGeometry g = engine::sdl::CurrentGeometry(engine);
+    if (!g.known) return;
+    player.window = {true, g.x, g.y, g.width, g.height, g.maximized};
+    std::string error;
+    if (!file.Save(player, error)) std::fprintf(err, "idlerpg: settings %s\n", error.c_str());
 }
 #endif
 
@@ -266,7 +282,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    const engine::sdl::Settings window = WindowSettings(config);
+    const engine::sdl::Settings window = WindowSettings(config, player);
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -323,9 +339,14 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
             return 2;
         }
     }
-    if (replay || recorder)
-        return finish(ReplayOrRecord(game, replay ? &*replay : nullptr, recorder.get(), options,
-                                     panels, afterFrame, err));
+    if (replay || recorder) {
+        const int code = ReplayOrRecord(game, replay ? &*replay : nullptr, recorder.get(), options,
+                                        panels, afterFrame, err);
+#ifdef IDLERPG_HAVE_sdl
+        KeepGeometry(game.engine(), settingsFile, player, err);
+#endif
+        return finish(code);
+    }
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
         engine::sdl::RunLoop(
@@ -337,6 +358,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
                 return go;
             },
             window);
+        KeepGeometry(game.engine(), settingsFile, player, err);
         return finish(0);
     }
 #endif

@@ -119,9 +119,8 @@ PlayerSettings SettingsFile::Load(std::string& warning) {
     }
     json j;
     try {
-        j = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            return depth <= kMaxDepth;
-        });
+        j = json::parse(text,
+                        [](int depth, json::parse_event_t, json&) { return depth <= kMaxDepth; });
     } catch (const json::exception& e) {
         broken_ = true;
         warning = "settings " + path_ + ": not JSON; using the defaults";
@@ -176,7 +175,8 @@ bool SettingsFile::Save(const PlayerSettings& s, std::string& error) {
     if (broken_) {
         // The broken file stays, under a name of its own.
         fs::rename(target, path_ + ".broken", ec);
-        if (ec) return error = path_ + ": cannot move the broken file aside: " + ec.message(), false;
+        if (ec)
+            return error = path_ + ": cannot move the broken file aside: " + ec.message(), false;
         broken_ = false;
     }
     const std::string temp =

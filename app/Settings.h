@@ -44,6 +44,6 @@ class SettingsFile {
 
   private:
     std::string path_;
-    std::string kept_;    // the file's text as read, whose unknown members a save keeps
+    std::string kept_;     // the file's text as read, whose unknown members a save keeps
     bool broken_ = false;  // unreadable as JSON: moved aside at the first save
 };

@@ -10,13 +10,13 @@ namespace {
 
 // Every name but the letters, digits and function keys, which are made below.
 constexpr std::array kNamed = {
-    "Return",   "Escape",      "Backspace",   "Tab",        "Space",      "-",
-    "=",        "[",           "]",           "\\",         ";",          "'",
-    "`",        ",",           ".",           "/",          "CapsLock",   "PrintScreen",
-    "ScrollLock", "Pause",     "Insert",      "Home",       "PageUp",     "Delete",
-    "End",      "PageDown",    "Right",       "Left",       "Down",       "Up",
-    "Numlock",  "Keypad /",    "Keypad *",    "Keypad -",   "Keypad +",   "Keypad Enter",
-    "Keypad .", "Left Ctrl",   "Left Shift",  "Left Alt",   "Left GUI",   "Right Ctrl",
+    "Return",      "Escape",    "Backspace",  "Tab",      "Space",    "-",
+    "=",           "[",         "]",          "\\",       ";",        "'",
+    "`",           ",",         ".",          "/",        "CapsLock", "PrintScreen",
+    "ScrollLock",  "Pause",     "Insert",     "Home",     "PageUp",   "Delete",
+    "End",         "PageDown",  "Right",      "Left",     "Down",     "Up",
+    "Numlock",     "Keypad /",  "Keypad *",   "Keypad -", "Keypad +", "Keypad Enter",
+    "Keypad .",    "Left Ctrl", "Left Shift", "Left Alt", "Left GUI", "Right Ctrl",
     "Right Shift", "Right Alt", "Right GUI",  "Menu",
 };
 

@@ -45,6 +45,25 @@ bool InitVideo(std::string& error) {
     return false;
 }
 
+std::vector<Rect> DisplayBounds() {
+    std::vector<Rect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({static_cast<float>(r.x), static_cast<float>(r.y),
+                           static_cast<float>(r.w), static_cast<float>(r.h)});
+    }
+    return out;
+}
+
+void SetIcon(SDL_Window* window, const Settings& settings) {
+    std::string error;
+    const Picture icon = LoadPicture(ArtDirs(settings.assetsDir), kIconPicture, error);
+    if (!icon.surface) return;  // a window without an icon still works
+    SDL_SetWindowIcon(window, icon.surface);
+    SDL_FreeSurface(icon.surface);
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -69,13 +88,28 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         {1.f, (usable.h - 40) / static_cast<float>(kH), usable.w / static_cast<float>(kW)});
     const int ww = std::max(180, static_cast<int>(kW * scale)),
               wh = std::max(320, static_cast<int>(kH * scale));
-    w->window_ = SDL_CreateWindow("idlerpg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int cw = ww, ch = wh;
+    bool maximize = false;
+    if (settings.geometry.known) {
+        const WindowGeometry g = PlaceOnDisplays(settings.geometry, DisplayBounds());
+        x = g.x;
+        y = g.y;
+        cw = std::max(180, g.width);
+        ch = std::max(320, g.height);
+        maximize = g.maximized;
+    }
+    w->window_ = SDL_CreateWindow(kWindowTitle, x, y, cw, ch,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    SetIcon(w->window_, settings);
+    SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
+    SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
+    if (maximize) SDL_MaximizeWindow(w->window_);
     // Never faster than the frame cap; without one, at most 60 frames a second.
     const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
     w->period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -99,6 +133,13 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
+            if ((e.window.event == SDL_WINDOWEVENT_MOVED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                !(SDL_GetWindowFlags(window_) &
+                  (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN))) {
+                SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+                SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+            }
             // Uncovered or resized: the next frame repaints the whole window, bars included.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -172,6 +213,41 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             break;
     }
     return true;
+}
+
+WindowGeometry WindowBackend::geometry() const {
+    if (!window_) return {};
+    const bool maximized = SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED;
+    return {true, normal_.x, normal_.y, normal_.w, normal_.h, maximized};
+}
+
+WindowGeometry CurrentGeometry(Engine& engine) {
+    auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
+    return window ? window->geometry() : WindowGeometry{};
+}
+
+WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displays) {
+    if (!g.known || displays.empty()) return g;
+    const auto overlaps = [&g](const Rect& d) {
+        return g.x < d.x + d.w && g.x + g.width > d.x && g.y < d.y + d.h && g.y + g.height > d.y;
+    };
+    // Enough of the title bar to grab counts as on a display.
+    for (const Rect& d : displays)
+        if (overlaps(d)) return g;
+    const auto gap = [&g](const Rect& d) {
+        const float cx = g.x + g.width / 2.f, cy = g.y + g.height / 2.f;
+        const float dx = std::max({d.x - cx, 0.f, cx - (d.x + d.w)});
+        const float dy = std::max({d.y - cy, 0.f, cy - (d.y + d.h)});
+        return dx * dx + dy * dy;
+    };
+    const Rect& near = *std::min_element(
+        displays.begin(), displays.end(),
+        [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
+    g.width = std::min(g.width, static_cast<int>(near.w));
+    g.height = std::min(g.height, static_cast<int>(near.h));
+    g.x = std::clamp(g.x, static_cast<int>(near.x), static_cast<int>(near.x + near.w) - g.width);
+    g.y = std::clamp(g.y, static_cast<int>(near.y), static_cast<int>(near.y + near.h) - g.height);
+    return g;
 }
 
 void WindowBackend::UpdateTextInput(Engine& engine) {

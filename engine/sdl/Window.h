@@ -28,6 +28,8 @@ class WindowBackend final : public Backend {
     bool drewFrame() const { return drewFrame_; }
     Painter& painter() { return *painter_; }
     SDL_Window* window() const { return window_; }
+    // The window's size and place, its size before maximising when maximised.
+    WindowGeometry geometry() const;
     // Hands one event to the engine (PollEvents does this for every pending event).
     bool Handle(Engine& engine, const SDL_Event& e);
 
@@ -54,6 +56,7 @@ class WindowBackend final : public Backend {
     bool pointerDown_ = false;
     bool drewFrame_ = false;
     std::string composition_;
+    SDL_Rect normal_{};  // the last size and place while neither maximised nor minimised
     Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering
 };
 

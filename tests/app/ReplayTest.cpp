@@ -8,8 +8,8 @@
 #include <SDL_image.h>
 
 #include "app/Replay.h"
-#include "engine/sqlite/SqlitePrefs.h"
 #include "engine/sdl/Painter.h"
+#include "engine/sqlite/SqlitePrefs.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/Services.h"
 #include "tests/support/TempDir.h"
@@ -21,16 +21,17 @@ namespace fs = std::filesystem;
 TEST(ReplayFormat, ReadsEveryKindOfLine) {
     ReplayScript s;
     std::string error;
-    ASSERT_TRUE(ParseReplay("# a comment\n"
-                            "\n"
-                            "from startup\n"
-                            "0.5 tap 100 200\r\n"
-                            "  1 tap btn2\n"
-                            "1 key keypad enter\n"
-                            "2.25 wheel -3\n"
-                            "3 text 你好 world\n"
-                            "4 shot out/bag.PNG\n",
-                            s, error))
+    ASSERT_TRUE(
+        ParseReplay("# a comment\n"
+                    "\n"
+                    "from startup\n"
+                    "0.5 tap 100 200\r\n"
+                    "  1 tap btn2\n"
+                    "1 key keypad enter\n"
+                    "2.25 wheel -3\n"
+                    "3 text 你好 world\n"
+                    "4 shot out/bag.PNG\n",
+                    s, error))
         << error;
     EXPECT_TRUE(s.fromStartup);
     ASSERT_EQ(s.events.size(), 6u);
@@ -102,11 +103,12 @@ void WriteSave(const std::string& dataDir) {
 
 std::string Config(const TempDir& dir) {
     const std::string path = dir / "config.json";
-    std::ofstream(path) << "{\"assetsDir\": \"" << IDLERPG_SOURCE_DIR << "/assets\", "
-                        << "\"timeSignKey\": \"" << kTestSignKey << "\", "
-                        << "\"gift\": {\"debugCode\": \"testunlockcode\", \"promoCode\": \"spring001\", "
-                        << "\"prefix\": \"tgc\", \"modulus\": 1000003, \"multiplier\": 7919, "
-                        << "\"addend\": 1000000007}}";
+    std::ofstream(path)
+        << "{\"assetsDir\": \"" << IDLERPG_SOURCE_DIR << "/assets\", "
+        << "\"timeSignKey\": \"" << kTestSignKey << "\", "
+        << "\"gift\": {\"debugCode\": \"testunlockcode\", \"promoCode\": \"spring001\", "
+        << "\"prefix\": \"tgc\", \"modulus\": 1000003, \"multiplier\": 7919, "
+        << "\"addend\": 1000000007}}";
     return path;
 }
 
