@@ -20,13 +20,14 @@
 #include "app/Config.h"
 #include "app/Keyboard.h"
 #include "app/OpenPanels.h"
-#include "app/Settings.h"
 #include "app/Replay.h"
 #include "app/RunnerOutput.h"
 #include "app/SaveCommands.h"
 #include "app/ScriptedPlayer.h"
+#include "app/Settings.h"
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
+#include "core/Accessibility.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "model/GameModel.h"
@@ -72,7 +73,9 @@ std::string PeakLine(double seconds) {
     return line;
 }
 
-bool InPlay(Game& game) { return game.manager().FindView("MainUI") != nullptr; }
+bool InPlay(Game& game) {
+    return game.manager().FindView("MainUI") != nullptr;
+}
 
 // Runs after every frame with the frame's play time (the save's backups).
 using AfterFrame = std::function<void(double)>;
@@ -121,8 +124,7 @@ int Simulate(Game& game, const Options& options, OpenPanels& panels, RunnerOutpu
 }
 
 #ifdef IDLERPG_HAVE_sdl
-engine::sdl::Settings WindowSettings(const GameConfig& config,
-                                    const PlayerSettings& player = {}) {
+engine::sdl::Settings WindowSettings(const GameConfig& config, const PlayerSettings& player = {}) {
     engine::sdl::Settings s;
     s.fontPath = config.fontPath;
     s.fontFace = config.fontFace;
@@ -282,7 +284,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    const engine::sdl::Settings window = WindowSettings(config, player);
+    engine::sdl::Settings window = WindowSettings(config, player);
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -308,6 +310,31 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
     game.Boot(ComposeGame);
     game.Get<Keyboard>().Install(game, player.keys);
+    // The player's choices: applied now, and again, and kept in the file, whenever the
+    // settings panel changes them.
+    PlayerSettings chosen = player;
+    Accessibility& access = game.Get<Accessibility>();
+    access.textScale = player.textScale;
+    access.namesStates = player.accessibilityMode;
+    access.reducedMotion = player.reducedMotion;
+    access.frameRate = player.frameRate;
+    auto apply = [&game, &access] {
+        game.engine().textScalePercent = access.textScale;
+        game.engine().tweens().reducedMotion = access.reducedMotion;
+    };
+    apply();
+    access.changed = [&, apply] {
+        apply();
+        chosen.textScale = access.textScale;
+        chosen.accessibilityMode = access.namesStates;
+        chosen.reducedMotion = access.reducedMotion;
+        chosen.frameRate = access.frameRate;
+#ifdef IDLERPG_HAVE_sdl
+        window.frameCap = WindowSettings(game.config(), chosen).frameCap;
+#endif
+        std::string why;
+        if (!settingsFile.Save(chosen, why)) game.engine().log().Error("settings " + why);
+    };
     OpenPanels panels(options.openPanels);
     if (const std::string bad = panels.Check(game); !bad.empty()) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
@@ -343,7 +370,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         const int code = ReplayOrRecord(game, replay ? &*replay : nullptr, recorder.get(), options,
                                         panels, afterFrame, err);
 #ifdef IDLERPG_HAVE_sdl
-        KeepGeometry(game.engine(), settingsFile, player, err);
+        KeepGeometry(game.engine(), settingsFile, chosen, err);
 #endif
         return finish(code);
     }
@@ -358,7 +385,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
                 return go;
             },
             window);
-        KeepGeometry(game.engine(), settingsFile, player, err);
+        KeepGeometry(game.engine(), settingsFile, chosen, err);
         return finish(0);
     }
 #endif

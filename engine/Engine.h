@@ -107,6 +107,9 @@ public:
     // scrollable area under p in the top-most panel that has one, else that panel's first.
     // Fractions add up until they make a row.
     void Wheel(Vec2 p, float notches);
+    // The player's text size in percent of the layouts' sizes (the window draws text larger
+    // where it still fits its widget).
+    int textScalePercent = 100;
     // The keys no input field took; set by the game.
     std::function<void(const std::string& name)> onKey;
     // Sees every input before it acts (recording).

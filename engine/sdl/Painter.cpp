@@ -194,6 +194,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 void Painter::Draw(Engine& engine) {
     stats_ = {};
     time_ = engine.clock().realtimeExact();
+    text_->SetScale(engine.textScalePercent);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
@@ -753,7 +754,8 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
     const TextRenderer::Block b = text_->Get(renderer_, s, size, {color.r, color.g, color.b, 255},
-                                             static_cast<int>(r.w), align, true);
+                                             static_cast<int>(r.w), align, true,
+                                             static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);

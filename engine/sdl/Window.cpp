@@ -357,9 +357,6 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Settings& settings) {
     using clock = std::chrono::steady_clock;
     auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
-    const auto period = settings.frameCap > 0
-                            ? std::chrono::duration<double>(1.0 / settings.frameCap)
-                            : std::chrono::duration<double>(0);
     // Real time runs on while frames stall or the window is minimised.
     engine.clock().Follow(std::make_shared<SteadyClock>());
     auto last = clock::now();
@@ -378,6 +375,10 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);
         last = start;
         if (!frame(dt)) break;
+        // Read each frame: the player may choose another frame rate while playing.
+        const auto period = settings.frameCap > 0
+                                ? std::chrono::duration<double>(1.0 / settings.frameCap)
+                                : std::chrono::duration<double>(0);
         if (period.count() <= 0) continue;
         // On a fixed schedule, so the sleeps' overshoot does not add up; a late frame starts
         // it afresh.
