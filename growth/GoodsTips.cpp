@@ -22,14 +22,14 @@ void GoodsTips::SetData(const GoodsInfo& info) {
 
 // In accessibility mode the quality's name stands under the name, which its colour alone told.
 void GoodsTips::ShowQuality(const GoodsInfo& item) {
-    engine::Node* label = nameTxt ? nameTxt->node().parent()->Find("qualityTxt") : nullptr;
+    engine::Node* label = nameTxt ? nameTxt->node().parent()->Find("qualityLine") : nullptr;
     const bool coloured = item.Get_IsEquip() || item.Get_IsColorGood();
     if (!Accessibility::Instance().namesStates || !coloured || !nameTxt) {
         if (label) label->SetActive(false);
         return;
     }
     if (!label) {
-        engine::Node& n = *nameTxt->node().parent()->CreateChild("qualityTxt");
+        engine::Node& n = *nameTxt->node().parent()->CreateChild("qualityLine");
         const engine::Node& name = nameTxt->node();
         n.localPosition = {name.localPosition.x, name.localPosition.y + name.size.y, 0};
         n.size = {name.size.x, 28};
