@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include "app/Replay.h"
+#include "engine/Engine.h"
 #include "engine/sdl/Painter.h"
 #include "engine/sqlite/SqlitePrefs.h"
 #include "tests/support/RunGame.h"
@@ -81,6 +82,46 @@ TEST(ReplayFormat, AMalformedLineIsNamedByItsNumber) {
     std::string error;
     ASSERT_TRUE(ParseReplay("1 tap 10\n", s, error)) << error;
     EXPECT_EQ(s.events[0].kind, ReplayEvent::Kind::TapName);
+}
+
+// What the window's recorder writes reads back as the same input.
+TEST(ReplayFormat, ARecordReadsBackAsItsInput) {
+    const TempDir tmp("record");
+    const std::string path = tmp / "input.txt";
+    std::string error;
+    auto rec = InputRecorder::Open(path, error);
+    ASSERT_TRUE(rec) << error;
+    using K = engine::InputEvent::Kind;
+    rec->SetTime(1.5);
+    rec->See({K::PointerDown, {100, 200}, 0, {}});
+    rec->See({K::PointerMove, {104, 203}, 0, {}});
+    rec->See({K::PointerUp, {105, 203}, 0, {}});  // a tap, however the finger shook
+    rec->SetTime(2);
+    rec->See({K::PointerDown, {100, 900}, 0, {}});
+    rec->See({K::PointerMove, {100, 600}, 0, {}});
+    rec->See({K::PointerUp, {100, 500}, 0, {}});  // a drag: not replayable, kept as a note
+    rec->See({K::PointerDown, {-5, 10}, 0, {}});
+    rec->See({K::PointerUp, {-5, 10}, 0, {}});  // on the bars beside the picture: nothing
+    rec->SetTime(2.25);
+    rec->See({K::Key, {}, 0, "Keypad Enter"});
+    rec->See({K::Wheel, {300, 400}, -1.5f, {}});
+    rec->See({K::Text, {}, 0, "兑换 code"});
+    ASSERT_TRUE(rec->Close(error)) << error;
+
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ReplayScript s;
+    ASSERT_TRUE(ParseReplay(text.str(), s, error)) << error << "\n" << text.str();
+    EXPECT_TRUE(s.fromStartup);
+    ASSERT_EQ(s.events.size(), 4u) << text.str();
+    EXPECT_EQ(s.events[0].kind, ReplayEvent::Kind::TapAt);
+    EXPECT_EQ(s.events[0].time, 1.5);
+    EXPECT_EQ(s.events[0].p.x, 100);
+    EXPECT_EQ(s.events[1].arg, "Keypad Enter");
+    EXPECT_EQ(s.events[2].notches, -1.5f);
+    EXPECT_EQ(s.events[3].arg, "兑换 code");
+    EXPECT_NE(text.str().find("# 2.000 drag 100 900 to 100 500"), std::string::npos);
 }
 
 constexpr long long kPinnedMs = 1700000000000;
