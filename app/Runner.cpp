@@ -313,6 +313,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     // The player's choices: applied now, and again, and kept in the file, whenever the
     // settings panel changes them.
     PlayerSettings chosen = player;
+    // The file lists every key, so a player sees what there is to change.
+    for (const auto& [action, key] : Keyboard::DefaultBindings()) chosen.keys.emplace(action, key);
     Accessibility& access = game.Get<Accessibility>();
     access.textScale = player.textScale;
     access.namesStates = player.accessibilityMode;
