@@ -1,9 +1,11 @@
 // The player's settings file and where a remembered window comes back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/Settings.h"
 #include "engine/sdl/Sdl.h"
@@ -128,6 +130,33 @@ TEST(WindowPlace, AWindowOffEveryDisplayComesBackOnTheNearest) {
                   std::tie(c.now.x, c.now.y, c.now.width, c.now.height, c.now.maximized))
             << c.was.x << "," << c.was.y;
     }
+}
+
+// Under a real X server: the window opens where it was left, an off-screen place comes back on
+// the display, and closing writes where it stands.
+TEST(WindowPlace, SurvivesARestartUnderAnXServer) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const TempDir tmp("xwindow");
+    fs::create_directories(tmp / "cfg/idlerpg");
+    const std::string settings = tmp / "cfg/idlerpg/settings.json";
+    auto run = [&](const std::string& place) {
+        std::ofstream(settings) << place;
+        const std::string cmd = "cd " + tmp.str() + " && XDG_CONFIG_HOME=" + (tmp / "cfg") +
+                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 "
+                                "xvfb-run -a -s '-screen 0 1600x1000x24' " IDLERPG_BINARY
+                                " --data-dir " +
+                                (tmp / "data") + " --replay input.txt >/dev/null 2>&1";
+        std::ofstream(tmp / "input.txt") << "from startup\n0.5 key F12\n";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run(R"({"window": {"x": 40, "y": 30, "width": 450, "height": 800}})"), 0);
+    std::string warning;
+    PlayerSettings s = SettingsFile(settings).Load(warning);
+    EXPECT_EQ(std::tie(s.window.x, s.window.y, s.window.width, s.window.height),
+              std::make_tuple(40, 30, 450, 800));
+    ASSERT_EQ(run(R"({"window": {"x": 9000, "y": -4000, "width": 450, "height": 800}})"), 0);
+    s = SettingsFile(settings).Load(warning);
+    EXPECT_EQ(std::tie(s.window.x, s.window.y), std::make_tuple(1600 - 450, 0));
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST(SdlWindow, KeysByScancodeAndTheWheelReachTheGame) {
     auto window = OffscreenWindow();
     ASSERT_TRUE(window);
     auto& e = t.engine();
+    EXPECT_STREQ(SDL_GetWindowTitle(window->window()), "除妖挂机");
     std::vector<std::string> keys;
     e.onKey = [&](const std::string& k) { keys.push_back(k); };
     window->Handle(e, Key(SDLK_ESCAPE));
