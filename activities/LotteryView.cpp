@@ -13,6 +13,7 @@
 #include "growth/PetView.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
+#include "model/Ranges.h"
 
 namespace {
 
@@ -61,11 +62,13 @@ void Show(engine::Node* n, bool on) {
 }  // namespace
 
 int LotteryView::GetTotalTimes1() {
-    return Game::Current().engine().prefs().GetInt("lottery_times1", 0);
+    // A damaged count reads as the nearest one play makes, so adding to it cannot overflow.
+    return ranges::kCount.Clamp(Game::Current().engine().prefs().GetInt("lottery_times1", 0));
 }
 
 void LotteryView::AddTotalTimes1(int times) {
-    Game::Current().engine().prefs().SetInt("lottery_times1", GetTotalTimes1() + times);
+    Game::Current().engine().prefs().SetInt(
+        "lottery_times1", ranges::kCount.Clamp(std::int64_t{GetTotalTimes1()} + times));
 }
 
 const std::vector<GoodsInfo>& LotteryView::goods1() {

@@ -107,12 +107,12 @@ bool UrlAllowed(std::string_view url, std::string& why) {
 }
 
 void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
-    const auto now = Clock::now();
+    const double now = wall_->Now();
     if (gameSeconds_ < 0) {
         start_ = now;
         gameSeconds_ = 0;
     }
-    const double ahead = gameSeconds_ - std::chrono::duration<double>(now - start_).count();
+    const double ahead = gameSeconds_ - (now - start_);
     gameSeconds_ += frameSeconds;
     const std::size_t n = http.InFlight();
     if (n == 0) {
@@ -123,11 +123,11 @@ void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
         lastCount_ = n;
         since_ = now;
     }
-    const double waited = std::chrono::duration<double>(now - since_).count();
+    const double waited = now - since_;
     const double budget = std::min(limit_ - waited, ahead);
     if (budget <= 0) return;
     // An answer is progress: the next request gets the whole limit again.
-    if (http.Wait(budget)) since_ = Clock::now();
+    if (http.Wait(budget)) since_ = wall_->Now();
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "core/Notices.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
+#include "engine/Strings.h"
 #include "engine/Widgets.h"
 #include "growth/GrowthStatics.h"
 #include "growth/TitleTips.h"
@@ -39,13 +40,6 @@ std::string Progress(const char* pattern, const std::string& threshold, int curr
                      bool& isOpen) {
     isOpen = current >= need;
     return Format(pattern, threshold, ProVo::ShowNeedNumber(current, need));
-}
-
-std::string Trim(std::string s) {
-    const char* blank = " \t\r\n";
-    const auto first = s.find_first_not_of(blank);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(blank) - first + 1);
 }
 
 }  // namespace
@@ -163,7 +157,7 @@ void RoleTitleItem::SetTitleId(int id) {
     std::string pros;
     for (const ProVo& p : GetProList(id))
         pros += Format("{0}+{1}\n", p.GetName(), ProVo::ShowValue(p.value));
-    pros = Trim(pros);
+    pros = engine::Trim(pros);
     auto& model = GameModel::Instance();
     const bool unlocked = model.Get_TitleIdIsOpen(id);
     Show(noTxt, !unlocked);

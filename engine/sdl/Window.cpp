@@ -357,8 +357,8 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Settings& settings) {
     using clock = std::chrono::steady_clock;
     auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
-    // Real time runs on while frames stall or the window is minimised.
-    engine.clock().Follow(std::make_shared<SteadyClock>());
+    // Real time runs on while frames stall, the window is minimised or the machine sleeps.
+    engine.clock().Follow(std::make_shared<BootTimeClock>());
     auto last = clock::now();
     auto next = last;
     for (;;) {

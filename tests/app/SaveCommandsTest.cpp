@@ -148,6 +148,14 @@ TEST(SaveCommands, ImportRefusesBadFilesAndChangesNothing) {
              j["keys"]["lev"] = {{"type", "int"}, {"value", 1ll << 40}};
          }),
          "range"},
+        {"chapter past its range", edited([](auto& j) {
+             j["keys"]["layer"] = {{"type", "int"}, {"value", 2147483647}};
+         }),
+         "key \"layer\" is outside its range"},
+        {"strength past its range", edited([](auto& j) {
+             j["keys"]["1001_strength"] = {{"type", "int"}, {"value", 2147483647}};
+         }),
+         "key \"1001_strength\" is outside its range"},
         {"missing key", edited([](auto& j) { j["keys"].erase("userId"); }), "userId"},
         {"unknown member", edited([](auto& j) { j["extra"] = 1; }), "unknown"},
         {"unknown type", edited([](auto& j) {

@@ -8,7 +8,7 @@
 
 StartupGame::StartupGame(const StartupOptions& o) {
     TestGame::Setup setup;
-    setup.http = std::make_unique<RecordingHttp>(sent, o.caFile);
+    setup.http = std::make_unique<RecordingHttp>(sent, o.caFile, &waits);
     setup.httpWaitSeconds = o.httpWait;
     setup.boot = false;
     setup.configure = [o](GameConfig& c) {
