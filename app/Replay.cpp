@@ -12,19 +12,13 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "engine/Keys.h"
+#include "engine/Strings.h"
 
 namespace {
 
 constexpr std::size_t kMaxReplayBytes = 1 << 20;
 // A press that moves further than this before its release is a drag, not a tap.
 constexpr float kTapSlop = 12;
-
-std::string Trim(std::string s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 // A finite decimal number, the whole of text.
 bool Number(const std::string& text, double& v) {
@@ -87,8 +81,8 @@ bool ParseEvent(const std::string& line, ReplayEvent& e, std::string& why) {
     }
     if (verb == "key") {
         e.kind = ReplayEvent::Kind::Key;
-        e.arg = engine::KeyName(Trim(rest));
-        if (e.arg.empty()) return why = "no key is named \"" + Trim(rest) + "\"", false;
+        e.arg = engine::KeyName(engine::Trim(rest));
+        if (e.arg.empty()) return why = "no key is named \"" + engine::Trim(rest) + "\"", false;
         return true;
     }
     if (verb == "wheel") {
@@ -106,7 +100,7 @@ bool ParseEvent(const std::string& line, ReplayEvent& e, std::string& why) {
         return true;
     }
     if (verb == "shot") {
-        e.arg = Trim(rest);
+        e.arg = engine::Trim(rest);
         if (!EndsWithPng(e.arg)) return why = "a shot names a .png file", false;
         e.kind = ReplayEvent::Kind::Shot;
         return true;
@@ -140,7 +134,7 @@ bool ParseReplay(const std::string& text, ReplayScript& script, std::string& err
     double last = 0;
     for (int n = 1; std::getline(in, raw); ++n) {
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        const std::string line = Trim(raw);
+        const std::string line = engine::Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         if (line == "from startup") {
             if (!first)
