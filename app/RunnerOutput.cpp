@@ -30,13 +30,32 @@ void RunnerOutput::FlushRepeats() {
     repeats_ = 0;
 }
 
+namespace {
+// The line with every run of digits as one '#': a retry that took 4 ms instead of 0 is the
+// same error.
+std::string Shape(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (!digit) {
+            out += text[i];
+        } else if (out.empty() || out.back() != '#') {
+            out += '#';
+        }
+    }
+    return out;
+}
+}  // namespace
+
 void RunnerOutput::Error(std::string_view text) {
-    if (text == lastError_) {
+    std::string shape = Shape(text);
+    if (!lastError_.empty() && shape == lastShape_) {
         ++repeats_;
         return;
     }
     ClearProgress();
     FlushRepeats();
+    lastShape_ = std::move(shape);
     lastError_ = std::string(text);
     std::fprintf(err_, "[error] %s\n", lastError_.c_str());
     std::fflush(err_);
@@ -45,7 +64,6 @@ void RunnerOutput::Error(std::string_view text) {
 void RunnerOutput::Line(std::string_view text) {
     if (quiet_) return;
     ClearProgress();
-    FlushRepeats();
     std::fprintf(out_, "%.*s\n", static_cast<int>(text.size()), text.data());
     std::fflush(out_);
 }
@@ -56,7 +74,6 @@ void RunnerOutput::Step(const Progress& p) {
     if (!terminal_) {
         if (p.simulated + 1e-9 < static_cast<double>(nextHour_) * 3600) return;
         ++nextHour_;
-        FlushRepeats();
         std::fprintf(out_, "simulated %lld h of %.0f h: chapter %d, level %d, %.0fx real time\n",
                      static_cast<long long>(std::floor(p.simulated / 3600 + 1e-9)),
                      std::ceil(p.total / 3600), p.chapter, p.level, speed);

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // What a run prints, all in one place. Errors go to err; an error the same as the one before
-// is counted, not printed, and its count follows once another line comes or the run ends. A
+// (numbers aside) is counted, not printed, and its count follows once another error comes or
+// the run ends. A
 // simulated run's progress goes to out: on a terminal one line rewritten in place, otherwise a
 // line per simulated hour. Quiet keeps only errors and the summary.
 class RunnerOutput {
@@ -51,5 +52,6 @@ class RunnerOutput {
     long long nextHour_ = 1;
     std::chrono::steady_clock::time_point nextDraw_{};
     std::string lastError_;
+    std::string lastShape_;
     long long repeats_ = 0;
 };

@@ -135,7 +135,7 @@ TEST(CommandLine, ARunThatNeverGetsIntoPlayExitsThreeSayingWhy) {
               1u)
         << r.out;
     // Forty presses of the enter button, each failing the same way: a handful of lines.
-    EXPECT_LE(Count(r.out, "[error]"), 6u) << r.out;
+    EXPECT_LE(Count(r.out, "[error]"), 3u) << r.out;
     EXPECT_NE(r.out.find(" more times)"), std::string::npos) << r.out;
     // A short run is not stuck, only short.
     EXPECT_EQ(RunGame("--headless --services http://127.0.0.1:1 --simulate 2 --data-dir " +
