@@ -31,6 +31,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.add_option("--simulate", simulate,
                    "run this much game time as fast as possible, then exit");
     app.add_option("--screenshot", o.screenshotPath, "write the last frame to this PNG at exit");
+    app.add_option("--renderer", o.renderer,
+                   "draw the window with the software painter or the GPU (default: the GPU "
+                   "where there is one)")
+        ->check(CLI::IsMember({"software", "accelerated"}));
     std::string seed;
     app.add_option("--seed", seed, "seed of the random generator (0 to 2^64-1)");
     std::string restore;

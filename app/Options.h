@@ -6,7 +6,7 @@
 
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
-//         [--screenshot FILE.png] [--seed N] [--open NAME]...
+//         [--screenshot FILE.png] [--seed N] [--open NAME]... [--renderer software|accelerated]
 //         [--autoplay] [--report FILE.json] [--report-png FILE.png] [--quiet]
 //         [--record FILE | --replay FILE]
 // idlerpg [--data-dir DIR] --restore-backup [FILE] | --export FILE | --import FILE [--yes]
@@ -17,6 +17,7 @@ struct Options {
     bool headless = false;
     std::optional<double> simulateSeconds;
     std::string screenshotPath;
+    std::string renderer;  // --renderer software|accelerated; empty: chosen by the machine
     std::optional<std::uint64_t> seed;
     std::vector<std::string> openPanels;  // --open NAME, in order
     // With --simulate: the scripted player of every panel, and the progress report and chart.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "app/Config.h"
 #include "app/Keyboard.h"
@@ -285,6 +286,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
 #ifdef IDLERPG_HAVE_sdl
     engine::sdl::Settings window = WindowSettings(config, player);
+    window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -345,11 +347,14 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     AfterFrame afterFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
     // Play begins on a file that passed its checks: the first backup, then one per half hour.
+    // The first waits until the first frame is shown: a quick start.
     engine::SqliteBackups backups(
         store, options.dataDir,
         [&log = game.engine().log()](std::string_view line) { log.Error(line); });
-    backups.Start();
-    afterFrame = [&backups](double dt) { backups.Frame(dt); };
+    afterFrame = [&backups, started = false](double dt) mutable {
+        if (!std::exchange(started, true)) return backups.Start();
+        backups.Frame(dt);
+    };
 #endif
     auto finish = [&](int code) {
         if (code != 0 || options.screenshotPath.empty()) return code;

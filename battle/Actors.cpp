@@ -193,6 +193,8 @@ void Monster::Awake() {
     SetUp();
     PlayAction("idle");
     hpMax = hp = FightModel::Instance().GetMonsterHp();
+    // The hero may stand right in front of it on the camera's line: shown through him.
+    if (!node().GetComponent<engine::Silhouette>()) node().AddComponent<engine::Silhouette>();
 }
 
 void Monster::OnDestroy() {

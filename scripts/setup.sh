@@ -12,7 +12,6 @@ packages=(
   libmicrohttpd-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
   clang libclang-rt-dev
-  libplplot-dev plplot-driver-cairo
 )
 
 # One query for the lot; packages dpkg has never heard of print nothing and count as missing.

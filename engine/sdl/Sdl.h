@@ -28,6 +28,9 @@ struct Settings {
     int frameCap = 0;  // frames per second at most; 0: 60 in a window
     // Where the window was last time; unknown: centred, as tall as the desktop allows.
     WindowGeometry geometry;
+    // "software", "accelerated", or empty: accelerated only where the GL is a GPU's (a
+    // software GL, a virtual X server or the offscreen driver keep the software painter).
+    std::string renderer;
 };
 
 inline constexpr const char* kWindowTitle = "除妖挂机";

@@ -239,11 +239,12 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
     return shadowed;
 }
 
-void TextRenderer::SetScale(int percent) {
+bool TextRenderer::SetScale(int percent) {
     percent = std::clamp(percent, 100, 150);
-    if (percent == scale_) return;
+    if (percent == scale_) return false;
     scale_ = percent;
     fitted_.clear();
+    return true;
 }
 
 TextRenderer::Block TextRenderer::Get(SDL_Renderer* renderer, const std::string& text, int size,

@@ -48,8 +48,8 @@ class TextRenderer {
     // the scale allows while the wrapped block still fits width × fitHeight (never clipped).
     Block Get(SDL_Renderer* renderer, const std::string& text, int size, Color color, int width,
               int align, bool rich, int fitHeight = 0);
-    // The player's text size, in percent (100 to 150).
-    void SetScale(int percent);
+    // The player's text size, in percent (100 to 150); true when it changed.
+    bool SetScale(int percent);
     // Drops blocks not asked for since the last call; call once per frame.
     void EndFrame();
     std::size_t cachedBlocks() const { return blocks_.size(); }

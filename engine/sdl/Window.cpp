@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
@@ -64,6 +67,25 @@ void SetIcon(SDL_Window* window, const Settings& settings) {
     SDL_FreeSurface(icon.surface);
 }
 
+// A GL drawn by the CPU: the software painter costs less than it.
+bool SoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software", "software"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a GPU could be there at all: a DRM render node and a display driver that shows.
+bool MayHaveGpu() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")
+        return false;
+    if (SDL_getenv("LIBGL_ALWAYS_SOFTWARE")) return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -79,8 +101,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<WindowBackend> w(new WindowBackend());
-    w->painter_ = Painter::Create(settings, error);
-    if (!w->painter_) return nullptr;
     // Portrait, as tall as the desktop allows.
     SDL_Rect usable{0, 0, kW, kH};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -110,11 +130,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
     SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
     if (maximize) SDL_MaximizeWindow(w->window_);
+    if (!w->ChooseRenderer(settings, error)) return nullptr;
     // Never faster than the frame cap; without one, at most 60 frames a second.
     const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
     w->period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / fps));
-    if (!SDL_GetWindowSurface(w->window_)) {
+    if (!w->accelerated_ && !SDL_GetWindowSurface(w->window_)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -122,8 +143,41 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     return w;
 }
 
+bool WindowBackend::ChooseRenderer(const Settings& settings, std::string& error) {
+    const bool forced = settings.renderer == "accelerated";
+    if (settings.renderer != "software" && (forced || MayHaveGpu())) {
+        accelerated_ = SDL_CreateRenderer(
+            window_, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        std::string gl = "?";
+        using GetString = const unsigned char* (*)(unsigned);
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            accelerated_ && get)
+            if (const unsigned char* name = get(0x1F01))  // GL_RENDERER
+                gl = reinterpret_cast<const char*>(name);
+        if (accelerated_ && (forced || !SoftwareGl(gl))) {
+            painter_ = Painter::CreateAccelerated(accelerated_, settings, error);
+            if (!painter_) return false;
+            rendererNote_ = "renderer: accelerated (" + gl + ")";
+            return true;
+        }
+        if (accelerated_) SDL_DestroyRenderer(accelerated_);
+        accelerated_ = nullptr;
+        rendererNote_ =
+            forced ? "renderer: software (no accelerated renderer: " + std::string(SDL_GetError()) +
+                         ")"
+                   : "renderer: software (the GL is a software one: " + gl + ")";
+    } else {
+        rendererNote_ = settings.renderer == "software" ? "renderer: software (asked for)"
+                                                        : "renderer: software (no GPU)";
+    }
+    painter_ = Painter::Create(settings, error);
+    return painter_ != nullptr;
+}
+
 WindowBackend::~WindowBackend() {
     painter_.reset();
+    if (accelerated_) SDL_DestroyRenderer(accelerated_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -283,6 +337,7 @@ bool WindowBackend::PollEvents(Engine& engine) {
 }
 
 void WindowBackend::Draw(Engine& engine) {
+    if (!std::exchange(noted_, true)) engine.log().Info(rendererNote_);
     if (minimized_) return;
     painter_->SetComposition(composition_);
     painter_->Draw(engine);
@@ -311,7 +366,22 @@ void WindowBackend::ToLogical(SDL_Event& e) const {
         map(e.motion.x, e.motion.y);
 }
 
+void WindowBackend::PresentAccelerated() {
+    int w = kW, h = kH;
+    SDL_GetRendererOutputSize(accelerated_, &w, &h);
+    const SDL_Rect box = Letterbox(w, h);
+    SDL_SetRenderDrawBlendMode(accelerated_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(accelerated_, 6, 5, 8, 255);
+    SDL_RenderClear(accelerated_);
+    SDL_RenderCopy(accelerated_, painter_->target(), nullptr, &box);
+    if (std::chrono::steady_clock::now() < nextPresent_)
+        std::this_thread::sleep_until(nextPresent_);
+    nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
+    SDL_RenderPresent(accelerated_);
+}
+
 void WindowBackend::Present() {
+    if (accelerated_) return PresentAccelerated();
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
@@ -324,8 +394,13 @@ void WindowBackend::Present() {
         shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
-    if (box.w == kW && box.h == kH)
-        SDL_BlitSurface(frame, nullptr, screen, &box);
+    // At one to one only what the painter changed is copied and shown.
+    const bool unscaled = box.w == kW && box.h == kH;
+    SDL_Rect changed = painter_->changed();
+    if (whole || !unscaled) changed = {0, 0, kW, kH};
+    SDL_Rect shown{box.x + changed.x, box.y + changed.y, changed.w, changed.h};
+    if (unscaled)
+        SDL_BlitSurface(frame, &changed, screen, &shown);
     else if (frame->format->format == screen->format->format)
         SDL_SoftStretchLinear(frame, nullptr, screen, &box);
     else
@@ -336,12 +411,18 @@ void WindowBackend::Present() {
     nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
     if (whole)
         SDL_UpdateWindowSurface(window_);
-    else
+    else if (!unscaled)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+    else if (changed.w > 0 && changed.h > 0)
+        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
     if (!drewFrame_) painter_->Draw(engine);
+    if (!painter_->ReadBack()) {
+        error = std::string("cannot read the frame back: ") + SDL_GetError();
+        return false;
+    }
     return painter_->SavePng(path, error);
 }
 
