@@ -22,6 +22,7 @@ void AutoplayRun::Frame(Game& game, long long frame, RunnerOutput& out) {
         // The chapter the save began at is not news.
         if (chapter_ == 0) chapter_ = chapter;
         if (chapter > chapter_) {
+            for (int c = chapter_ + 1; c <= chapter; ++c) report_.Reached(c, frame / 60);
             chapter_ = chapter;
             char line[96];
             std::snprintf(line, sizeof line, "chapter %d reached at %lld s (%.2f h) simulated",

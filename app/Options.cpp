@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/GameFiles.h"
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -138,6 +140,4 @@ std::string DefaultDataDir() {
     return "idlerpg-data";
 }
 
-std::string DefaultConfigPath() {
-    return std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json";
-}
+std::string DefaultConfigPath() { return engine::GameFile("config/dev.json"); }

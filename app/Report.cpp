@@ -109,7 +109,13 @@ std::string Report::Json(const Header& h, const ReportSample& end,
     out += ",\n  \"samples\": [";
     for (std::size_t i = 0; i < samples_.size(); ++i)
         out += (i ? ",\n    " : "\n    ") + SampleJson(samples_[i]);
-    out += "\n  ],\n  \"totals\": " + SampleJson(end);
+    out += "\n  ],\n  \"chaptersReached\": {";
+    bool first = true;
+    for (const auto& [chapter, seconds] : reached_) {
+        out += (first ? "\"" : ", \"") + std::to_string(chapter) + "\": " + std::to_string(seconds);
+        first = false;
+    }
+    out += "},\n  \"totals\": " + SampleJson(end);
     if (counts) {
         out.pop_back();  // the totals go on with what the autoplayer counted
         std::int64_t all = 0;

@@ -46,6 +46,9 @@ class Report {
 
     void Add(ReportSample s) { samples_.push_back(std::move(s)); }
     const std::vector<ReportSample>& samples() const { return samples_; }
+    // The first game second at which the chapter was reached (or passed); the first call for a
+    // chapter counts.
+    void Reached(int chapter, std::int64_t seconds) { reached_.emplace(chapter, seconds); }
 
     // The whole file; totals are the last sample plus the autoplayer's counts.
     std::string Json(const Header& header, const ReportSample& end,
@@ -55,4 +58,5 @@ class Report {
 
   private:
     std::vector<ReportSample> samples_;
+    std::map<int, std::int64_t> reached_;
 };

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/GameFiles.h"
+
 namespace devserver {
 
 // How one endpoint answers.
@@ -20,7 +22,7 @@ std::optional<Mode> ParseMode(const std::string& s);
 
 struct Settings {
     int port = 0;  // 0: any free one
-    std::string configPath = std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json";
+    std::string configPath = engine::GameFile("config/dev.json");
     std::optional<long long> timeMs;  // pinned time, ms since 1970
     Mode ts1, ts2, ad;
     bool log = false;  // one line per request on stdout

@@ -91,6 +91,10 @@ public:
     // Going to the background (true) and coming back (false).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // Work that runs while paused, when no frame does (a notification falling due while the
+    // window is minimised); it returns the seconds until it wants to run again.
+    void SetBackgroundTask(std::function<double()> task) { backgroundTask_ = std::move(task); }
+    double RunBackgroundTask() { return backgroundTask_ ? backgroundTask_() : 3600.0; }
 
     // Pointer and keyboard input in screen pixels (720×1280 logical).
     void PointerDown(Vec2 p);
@@ -145,6 +149,7 @@ private:
     std::vector<std::shared_ptr<Node>> graveyard_;  // freed after the frame, never mid-call
     std::vector<std::shared_ptr<Component>> deadComponents_;
     bool paused_ = false;
+    std::function<double()> backgroundTask_;
     double nextSave_ = kAutoSaveSeconds;
     Handle<Button> pressed_;
     Handle<DragArea> dragging_;

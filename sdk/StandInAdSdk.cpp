@@ -54,6 +54,8 @@ class NoNetworkPlatform final : public engine::Platform {
     void SetSleepTimeout(int seconds) override { inner_->SetSleepTimeout(seconds); }
     void SetShadowQuality(int quality) override { inner_->SetShadowQuality(quality); }
     int shadowQuality() const override { return inner_->shadowQuality(); }
+    bool WindowFocused() const override { return inner_->WindowFocused(); }
+    void RaiseWindow() override { inner_->RaiseWindow(); }
 
   private:
     std::unique_ptr<engine::Platform> inner_;

@@ -8,9 +8,11 @@
 #include "services/MoreGameView.h"
 #include "services/PrivacyView.h"
 #include "services/SettingView.h"
+#include "services/StatsView.h"
 
 void RegisterSettings(Game& game) {
     RegisterPanel<SettingView>(game, "SettingView");
+    RegisterPanel<StatsView>(game, "StatsView");
     RegisterPanel<MoreGameView>(game, "MoreGameView");
     RegisterPanel<CheatView>(game, "CheatView");
     RegisterPanel<DeleteView>(game, "DeleteView");

@@ -12,15 +12,14 @@
 namespace engine {
 
 class NullBackend final : public Backend {
-public:
+  public:
     bool PollEvents(Engine&) override { return true; }
     void Draw(Engine&) override {}
 };
 
-
 // Headless platform: remembers what it was asked so tests can read it.
 class NullPlatform final : public Platform {
-public:
+  public:
     void SetClipboard(const std::string& text) override { clipboard = text; }
     std::string GetClipboard() override { return clipboard; }
     bool OpenURL(const std::string& url) override {
@@ -33,6 +32,8 @@ public:
     void SetSleepTimeout(int seconds) override { sleepTimeout = seconds; }
     void SetShadowQuality(int quality) override { shadow = quality; }
     int shadowQuality() const override { return shadow; }
+    bool WindowFocused() const override { return focused; }
+    void RaiseWindow() override { ++raised; }
 
     std::string clipboard;
     std::vector<std::string> openedUrls;
@@ -40,11 +41,13 @@ public:
     bool reachable = true;
     int sleepTimeout = 0;
     int shadow = 2;
+    bool focused = false;  // no window: never in front
+    int raised = 0;
 };
 
 // Plays nothing; counts what would have played.
 class NullAudio final : public Audio {
-public:
+  public:
     void PlayMusic(const std::string& clip, bool loop) override {
         music = clip;
         playing = true;

@@ -429,8 +429,10 @@ bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std:
 bool InstallWindow(EngineServices& services, const Settings& settings, std::string& error) {
     auto window = WindowBackend::Open(settings, error);
     if (!window) return false;
+    auto platform = std::make_unique<SdlPlatform>();
+    platform->SetWindow(window->window());
     services.backend = std::move(window);
-    services.platform = std::make_unique<SdlPlatform>();
+    services.platform = std::move(platform);
     services.audio = std::make_unique<SdlAudio>();
     return true;
 }
@@ -442,15 +444,22 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     engine.clock().Follow(std::make_shared<BootTimeClock>());
     auto last = clock::now();
     auto next = last;
+    auto task = last;  // when the background task wants to run next
     for (;;) {
         if (window && window->minimized()) {
-            // In the background: nothing runs or draws; look for events four times a second
-            // (SDL_WaitEventTimeout spins every millisecond on drivers that cannot wait).
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            // In the background: nothing runs or draws but the engine's background task, when
+            // it asked to; look for events four times a second (SDL_WaitEventTimeout spins
+            // every millisecond on drivers that cannot wait).
+            if (clock::now() >= task)
+                task = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(engine.RunBackgroundTask()));
+            std::this_thread::sleep_until(
+                std::min(task, clock::now() + std::chrono::milliseconds(250)));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
             next = last = clock::now();
             continue;
         }
+        task = last;
         const auto start = clock::now();
         // A stall (a dragged window, a debugger) counts as a third of a second at most.
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);

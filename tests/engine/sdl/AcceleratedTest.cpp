@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,11 +46,24 @@ TEST(Accelerated, ChosenOnlyWhereAGpuDrawsIt) {
 
 // Forced onto this machine's software GL, the accelerated path draws the battle, the HUD and
 // panels as the same picture as the software painter: edges and text may round differently.
+// Mesa keeps allocations of its own until exit and SDL unloads it first; pinned, the leak
+// report can name its libraries, which tests/lsan.supp suppresses.
+void PinGlDrivers() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 TEST(Accelerated, SamePictureAsTheSoftwarePainter) {
     std::string error;
     auto w = Offscreen("accelerated", error);
     if (!w) GTEST_SKIP() << "no GL here: " << error;
     if (!w->painter().accelerated()) GTEST_SKIP() << w->rendererNote();
+    PinGlDrivers();
     TestGame t;
     t.EnterPlay();
     t.StepSeconds(3);
