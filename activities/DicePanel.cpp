@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "growth/PetView.h"
 #include "model/GameModel.h"
+#include "model/Stats.h"
 
 namespace {
 
@@ -139,12 +140,16 @@ void DicePanel::RollEnd() {
     if (startBtn) startBtn->SetActive(true);
     UpdateData();
     auto& model = GameModel::Instance();
+    auto& stats = Stats::Instance();
+    stats.Add(Stat::DiceRolls);
     if (hits == 0) {
         if (resultTxt) resultTxt->text = "很遗憾，本次未猜中";
+        stats.Add(Stat::DiceNet, -reserved);
         return;
     }
     const int multiplier = hits == 3 ? 20 : hits;
     const int win = multiplier * stake;
+    stats.Add(Stat::DiceNet, win);
     if (resultTxt)
         resultTxt->text = Format(
             "恭喜您，本次获得<color=#00FF00>{0}倍</color>收益，<color=#00FF00>{1}钻石</color>",

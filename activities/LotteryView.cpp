@@ -1,5 +1,6 @@
 #include "activities/LotteryView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "activities/DicePanel.h"
@@ -13,6 +14,7 @@
 #include "model/GameModel.h"
 #include "model/LotteryCount.h"
 #include "model/ProVo.h"
+#include "model/Stats.h"
 
 namespace {
 
@@ -95,6 +97,16 @@ void LotteryView::Awake() {
     coinTxt1 = Bind<engine::Text>("coinTxt1");
     coinTxt2 = Bind<engine::Text>("coinTxt2");
     logTxt = Bind<engine::Text>("logTxt");
+    if (logTxt && logTxt->node().parent()) {
+        engine::Node& box = *logTxt->node().parent();
+        auto* scroll = box.GetComponent<engine::DragArea>();
+        if (!scroll) scroll = &box.AddComponent<engine::DragArea>();
+        scroll->onScroll = [this](int rows) {
+            const int lines = static_cast<int>(Statics().logList.size());
+            logFirst_ = std::clamp(logFirst_ + rows, 0, std::max(0, lines - LogRows()));
+            showLog();
+        };
+    }
     Handler("tab1Handler", [this] { SetTab(0); });
     Handler("tab2Handler", [this] { SetTab(1); });
     Handler("tab3Handler", [this] { SetTab(2); });
@@ -165,6 +177,7 @@ void LotteryView::Draw(bool diamonds, int times) {
     clearSelect();
     for (int k = 0; k < times; ++k) randomGoods();
     if (diamonds) AddTotalTimes1(times);
+    Stats::Instance().Add(Stat::Draws, times);
 }
 
 void LotteryView::randomGoods() {
@@ -179,18 +192,31 @@ void LotteryView::addAward(const GoodsInfo& info) {
     showLog();
 }
 
-// Newest first, at most the lines the box holds; the block is padded to the box's lines so it
-// starts at the box's top instead of growing from its middle.
+// Lines of the log's text that fit its box (the font's line is about 1.45 of its size).
+int LotteryView::LogRows() const {
+    if (!logTxt) return 1;
+    return std::max(1, static_cast<int>(logTxt->node().size.y / (logTxt->fontSize * 1.45f)));
+}
+
 void LotteryView::showLog() {
     if (!logTxt) return;
     std::string text;
     const auto& log = Statics().logList;
-    int lines = 0;
-    for (auto it = log.rbegin(); it != log.rend() && lines < kLogLines; ++it, ++lines) {
-        if (lines > 0) text += '\n';
+    // At most the lines the box holds (kLogLines), newest first; a scrolled log shows the rows
+    // from logFirst_ on. Padded to the box's lines, so the block starts at the box's top instead
+    // of growing from its middle.
+    const int rows = std::min(kLogLines, LogRows());
+    const int lines = static_cast<int>(log.size());
+    logFirst_ = std::clamp(logFirst_, 0, std::max(0, lines - rows));
+    int row = 0, shown = 0;
+    for (auto it = log.rbegin(); it != log.rend(); ++it, ++row) {
+        if (row < logFirst_ || row >= logFirst_ + rows) continue;
+        if (shown++ > 0) text += '
+';
         text += Format("恭喜您获得了 {0}*{1}", it->GetName(), it->num);
     }
-    if (lines > 0)
-        for (; lines < kLogLines; ++lines) text += '\n';
+    if (shown > 0)
+        for (; shown < rows; ++shown) text += '
+';
     logTxt->text = text;
 }

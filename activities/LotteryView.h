@@ -54,4 +54,7 @@ class LotteryView : public BaseView {
     void randomGoods();
     void addAward(const GoodsInfo& info);
     void showLog();
+    // The log's first line shown; the wheel moves it when the log holds more than its box.
+    int logFirst_ = 0;
+    int LogRows() const;
 };

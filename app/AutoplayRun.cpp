@@ -4,6 +4,7 @@
 
 #include "app/Chart.h"
 #include "app/OutputFile.h"
+#include "app/RunnerOutput.h"
 #include "model/GameModel.h"
 
 AutoplayRun::AutoplayRun(const Options& options, std::uint64_t seed)
@@ -15,7 +16,7 @@ bool AutoplayRun::Wanted(const Options& options) {
     return options.autoplay || !options.reportPath.empty() || !options.reportPngPath.empty();
 }
 
-void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
+void AutoplayRun::Frame(Game& game, long long frame, RunnerOutput& out) {
     if (autoplay_) autoplay_->Step(game);
     if (frame % 60 == 0) {
         const int chapter = GameModel::Instance().layer;
@@ -24,9 +25,10 @@ void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
         if (chapter > chapter_) {
             for (int c = chapter_ + 1; c <= chapter; ++c) report_.Reached(c, frame / 60);
             chapter_ = chapter;
-            std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,
-                         frame / 60, static_cast<double>(frame) / 216000.0);
-            std::fflush(out);
+            char line[96];
+            std::snprintf(line, sizeof line, "chapter %d reached at %lld s (%.2f h) simulated",
+                          chapter, frame / 60, static_cast<double>(frame) / 216000.0);
+            out.Line(line);
         }
     }
     if (frame == 1 || frame % kFramesPerSample == 0)

@@ -8,6 +8,7 @@
 #include "app/Report.h"
 
 class Game;
+class RunnerOutput;
 
 // What a simulated run does beyond watching: the autoplayer (--autoplay), the hourly report
 // (--report) and its chart (--report-png).
@@ -18,8 +19,8 @@ class AutoplayRun {
     static bool Wanted(const Options& options);
 
     // After each frame of a simulated run; frame counts from 1 at 60 frames a second. Prints a
-    // line to out the first time each chapter is reached.
-    void Frame(Game& game, long long frame, std::FILE* out);
+    // line the first time each chapter is reached.
+    void Frame(Game& game, long long frame, RunnerOutput& out);
     // Writes the report and the chart; the run's exit code (2 when a file could not be written).
     int Finish(Game& game, double seconds, std::FILE* err);
 

@@ -60,6 +60,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                                   "with --simulate: write hourly progress and totals (JSON)");
     auto* reportPng = app.add_option("--report-png", o.reportPngPath,
                                      "with --simulate: draw level, chapter and fight power (PNG)");
+    app.add_flag("--quiet", o.quiet, "with --simulate: print only errors and the summary");
+    auto* record = app.add_option("--record", o.recordPath,
+                                  "write the input of a game played in the window to FILE");
+    auto* replay = app.add_option("--replay", o.replayPath,
+                                  "play the input recorded in FILE, in fixed 1/60 s frames");
+    replay->excludes(record);
     app.footer(
         "The save file is $XDG_DATA_HOME/idlerpg/prefs.db, else ~/.local/share/idlerpg/prefs.db;\n"
         "--data-dir DIR keeps it in DIR instead. To start afresh, remove the folder that\n"
@@ -108,6 +114,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if ((report->count() && o.reportPath.empty()) ||
         (reportPng->count() && o.reportPngPath.empty()))
         return Refuse(std::move(r), "--report and --report-png must name a file");
+    if ((record->count() && o.recordPath.empty()) || (replay->count() && o.replayPath.empty()))
+        return Refuse(std::move(r), "--record and --replay must name a file");
+    if (!o.recordPath.empty() && (o.headless || o.simulateSeconds))
+        return Refuse(std::move(r), "--record records a game played in the window");
+    if (!o.replayPath.empty() && o.simulateSeconds)
+        return Refuse(std::move(r), "--replay runs until its last line; leave out --simulate");
+    if (o.quiet && !o.simulateSeconds) return Refuse(std::move(r), "--quiet goes with --simulate");
     if (dataDir->count() && o.dataDir.empty())
         return Refuse(std::move(r), "--data-dir must name a directory");
     if (restoreOpt->count()) o.restoreBackup = restore;

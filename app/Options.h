@@ -7,7 +7,8 @@
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
 //         [--screenshot FILE.png] [--seed N] [--open NAME]... [--renderer software|accelerated]
-//         [--autoplay] [--report FILE.json] [--report-png FILE.png]
+//         [--autoplay] [--report FILE.json] [--report-png FILE.png] [--quiet]
+//         [--record FILE | --replay FILE]
 // idlerpg [--data-dir DIR] --restore-backup [FILE] [--force] | --export FILE | --import FILE
 // [--yes]
 struct Options {
@@ -24,6 +25,11 @@ struct Options {
     bool autoplay = false;
     std::string reportPath;
     std::string reportPngPath;
+    // Only errors and the summary.
+    bool quiet = false;
+    // Recorded input: written from a game in the window, or played back (app/Replay.h).
+    std::string recordPath;
+    std::string replayPath;
     // The save commands: each runs instead of the game.
     std::optional<std::string> restoreBackup;  // empty: the newest good backup
     bool force = false;                        // --restore-backup over a save that passes its check

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -18,12 +19,17 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/Keyboard.h"
 #include "app/OpenPanels.h"
 #include "app/OutputFile.h"
+#include "app/Replay.h"
+#include "app/RunnerOutput.h"
 #include "app/SaveCommands.h"
 #include "app/ScriptedPlayer.h"
+#include "app/Settings.h"
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
+#include "core/Accessibility.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "model/GameModel.h"
@@ -51,26 +57,44 @@ double PeakMiB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void PrintSummary(Game& game, double seconds, std::FILE* out) {
+std::string SummaryLine(Game& game, double seconds) {
     const auto& model = GameModel::Instance();
-    std::fprintf(out,
-                 "summary: %.0f s simulated, %lld kills, level %d, experience %d, coins %d, "
-                 "chapter %d, fight power %.0f\n",
-                 seconds, static_cast<long long>(game.Get<BattleStats>().kills), model.lev,
-                 model.exp, model.coin, model.layer, FightModel::Instance().fight);
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "summary: %.0f s simulated, %lld kills, level %d, experience %d, coins %d, "
+                  "chapter %d, fight power %.0f",
+                  seconds, static_cast<long long>(game.Get<BattleStats>().kills), model.lev,
+                  model.exp, model.coin, model.layer, FightModel::Instance().fight);
+    return line;
+}
+
+std::string PeakLine(double seconds) {
+    char line[96];
+    std::snprintf(line, sizeof line, "peak memory after %.0f s: %.1f MiB", seconds, PeakMiB());
+    return line;
+}
+
+bool InPlay(Game& game) {
+    return game.manager().FindView("MainUI") != nullptr;
 }
 
 // Runs after every frame with the frame's play time (the save's backups).
 using AfterFrame = std::function<void(double)>;
 
-int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
+// A headless run this long that is still not in play is stuck (the services never answered),
+// not merely short.
+constexpr double kPlayWithinSeconds = 10;
+
+int Simulate(Game& game, const Options& options, OpenPanels& panels, RunnerOutput& out,
              const AfterFrame& afterFrame, AutoplayRun* run, std::FILE* err) {
     using clock = std::chrono::steady_clock;
+    const double seconds = *options.simulateSeconds;
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
-    long long nextReport = 3600;  // a progress line every simulated minute
     engine::HttpPacer pacer(kHttpWaitSeconds);
     ScriptedPlayer player;
+    bool reached = false;
+    const auto& model = GameModel::Instance();
     for (long long f = 1; f <= frames; ++f) {
         pacer.BeforeFrame(game.engine().http(), kFrame);
         if (!game.Frame(kFrame)) break;
@@ -78,30 +102,50 @@ int Simulate(Game& game, double seconds, OpenPanels& panels, std::FILE* out,
         player.Step(game);
         panels.Step(game);
         if (run) run->Frame(game, f, out);
-        if (f == nextReport) {
-            std::fprintf(out, "simulated %lld s of %.0f s\n", f / 60, seconds);
-            if ((f == 3600 * 60 || f == 86400 * 60) && f < frames)
-                std::fprintf(out, "peak memory after %lld s: %.1f MiB\n", f / 60, PeakMiB());
-            std::fflush(out);
-            nextReport += 3600;
-        }
+        if (f % 60 != 0 && f != frames) continue;
+        reached = reached || InPlay(game);
+        const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
+        out.Step({static_cast<double>(f) / 60, seconds, wall, model.layer, model.lev});
+        if ((f == 3600 * 60 || f == 86400 * 60) && f < frames) out.Line(PeakLine(f / 60.0));
     }
     const double wall = std::chrono::duration<double>(clock::now() - wallStart).count();
-    PrintSummary(game, seconds, out);
-    std::fprintf(out, "peak memory after %.0f s: %.1f MiB\n", seconds, PeakMiB());
-    std::fprintf(out, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s\n", seconds,
-                 wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
-    return run ? run->Finish(game, seconds, err) : 0;
+    out.Summary(SummaryLine(game, seconds));
+    out.Summary(PeakLine(seconds));
+    char done[160];
+    std::snprintf(done, sizeof done, "done: %.1f s simulated in %.3f s wall (%.0fx real time), %s",
+                  seconds, wall, wall > 0 ? seconds / wall : 0.0, ScriptedPlayer::Where(game));
+    out.Summary(done);
+    out.Finish();
+    const int code = run ? run->Finish(game, seconds, err) : 0;
+    if (reached || !options.headless || seconds < kPlayWithinSeconds) return code;
+    const std::string why = out.lastError().empty() ? "" : "; the last error: " + out.lastError();
+    std::fprintf(err, "idlerpg: never got into play in %.0f s simulated, still %s%s\n", seconds,
+                 ScriptedPlayer::Where(game), why.c_str());
+    return 3;
 }
 
 #ifdef IDLERPG_HAVE_sdl
-engine::sdl::Settings WindowSettings(const GameConfig& config) {
+engine::sdl::Settings WindowSettings(const GameConfig& config, const PlayerSettings& player = {}) {
     engine::sdl::Settings s;
     s.fontPath = config.fontPath;
     s.fontFace = config.fontFace;
     s.assetsDir = config.assetsDir;
     s.frameCap = config.frameCap;
+    // The player's choice of 30 for battery lowers the cap, never raises it.
+    if (player.frameRate == 30) s.frameCap = s.frameCap > 0 ? std::min(s.frameCap, 30) : 30;
+    const WindowPlace& w = player.window;
+    s.geometry = {w.known, w.x, w.y, w.width, w.height, w.maximized};
     return s;
+}
+
+// The window's place goes into the settings file when the game ends.
+void KeepGeometry(engine::Engine& engine, SettingsFile& file, PlayerSettings player,
+                  std::FILE* err) {
+    const engine::sdl::WindowGeometry g = engine::sdl::CurrentGeometry(engine);
+    if (!g.known) return;
+    player.window = {true, g.x, g.y, g.width, g.height, g.maximized};
+    std::string error;
+    if (!file.Save(player, error)) std::fprintf(err, "idlerpg: settings %s\n", error.c_str());
 }
 #endif
 
@@ -125,11 +169,10 @@ bool WholePng(const std::string& path, std::string& error) {
 
 // The last frame as a PNG: the window's own, or drawn now by the software renderer, through
 // the output-file helper (a temporary beside it, renamed once whole).
-int WriteScreenshot(Game& game, const std::string& path, const std::string& dataDir,
-                    std::FILE* err) {
+bool WriteScreenshot(Game& game, const std::string& path, const std::string& dataDir,
+                     std::string& error) {
     engine::Engine& engine = game.engine();
-    std::string error;
-    const bool ok = WriteOutputFile(
+    return WriteOutputFile(
         path, dataDir,
         [&](const std::string& temp, std::string& why) {
             bool drawn = engine.backend().SaveScreenshot(engine, temp, why);
@@ -141,9 +184,48 @@ int WriteScreenshot(Game& game, const std::string& path, const std::string& data
             return drawn && WholePng(temp, why);
         },
         error);
-    if (ok) return 0;
-    std::fprintf(err, "idlerpg: screenshot %s\n", error.c_str());
-    return 2;
+}
+
+// The replay's clock and the recorder's: whole frames of 1/60 s, in the window too.
+int ReplayOrRecord(Game& game, ReplayPlayer* replay, InputRecorder* recorder,
+                   const Options& options, OpenPanels& panels, const AfterFrame& afterFrame,
+                   std::FILE* err) {
+    engine::HttpPacer pacer(kHttpWaitSeconds);
+    ScriptedPlayer player;
+    const auto shot = [&game, &options](const std::string& path, std::string& why) {
+        return WriteScreenshot(game, path, options.dataDir, why);
+    };
+    if (recorder)
+        game.engine().onInput = [recorder](const engine::InputEvent& e) { recorder->See(e); };
+    for (long long f = 1;; ++f) {
+        if (replay) pacer.BeforeFrame(game.engine().http(), kFrame);
+        if (!game.Frame(kFrame)) break;
+        afterFrame(kFrame);
+        panels.Step(game);
+        const double now = static_cast<double>(f) / 60;
+        if (recorder) recorder->SetTime(now);
+        if (!replay) continue;
+        if (!replay->started()) player.Step(game);
+        std::string error;
+        const auto status = replay->AfterFrame(game, now, shot, error);
+        if (status == ReplayPlayer::Status::Done) break;
+        if (status == ReplayPlayer::Status::Failed) {
+            std::fprintf(err, "idlerpg: replay %s %s\n", options.replayPath.c_str(), error.c_str());
+            return 2;
+        }
+        if (!replay->started() && now >= 600) {
+            std::fprintf(err, "idlerpg: replay %s: never got into play in %.0f s, still %s\n",
+                         options.replayPath.c_str(), now, ScriptedPlayer::Where(game));
+            return 3;
+        }
+    }
+    game.engine().onInput = nullptr;
+    std::string error;
+    if (recorder && !recorder->Close(error)) {
+        std::fprintf(err, "idlerpg: record %s: %s\n", options.recordPath.c_str(), error.c_str());
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -154,8 +236,23 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
     if (auto code = RunSaveCommand(options, out, err)) return *code;
+    std::optional<ReplayPlayer> replay;
+    std::unique_ptr<InputRecorder> recorder;
+    {
+        ReplayScript script;
+        std::string why;
+        if (!options.replayPath.empty() && !LoadReplay(options.replayPath, script, why)) {
+            std::fprintf(err, "idlerpg: replay %s\n", why.c_str());
+            return 2;
+        }
+        if (!options.replayPath.empty()) replay.emplace(std::move(script));
+    }
     GameConfig config;
     std::string error;
+    SettingsFile settingsFile(SettingsFile::DefaultPath());
+    std::string warning;
+    const PlayerSettings player = settingsFile.Load(warning);
+    if (!warning.empty()) std::fprintf(err, "idlerpg: %s\n", warning.c_str());
     if (!LoadConfig(options.configPath, config, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -188,7 +285,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    engine::sdl::Settings window = WindowSettings(config);
+    engine::sdl::Settings window = WindowSettings(config, player);
     window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
@@ -203,11 +300,42 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     if (config.ads.standIn.noNetwork)
         services.platform = sdk::WithoutNetwork(std::move(services.platform));
     Game game(std::move(services), std::move(config));
-    game.engine().log().SetEcho(err, false);
+    RunnerOutput output(out, err, options.quiet, ::isatty(::fileno(out)) == 1);
+    game.engine().log().SetSink([&output](engine::Log::Level level, std::string_view line) {
+        if (level == engine::Log::Level::Error) output.Error(line);
+    });
 #ifdef IDLERPG_HAVE_sqlite
     SaveSession save(game, store, options.dataDir, options.simulateSeconds.has_value());
 #endif
     game.Boot(ComposeGame);
+    game.Get<Keyboard>().Install(game, player.keys);
+    // The player's choices: applied now, and again, and kept in the file, whenever the
+    // settings panel changes them.
+    PlayerSettings chosen = player;
+    // The file lists every key, so a player sees what there is to change.
+    for (const auto& [action, key] : Keyboard::DefaultBindings()) chosen.keys.emplace(action, key);
+    Accessibility& access = game.Get<Accessibility>();
+    access.textScale = player.textScale;
+    access.namesStates = player.accessibilityMode;
+    access.reducedMotion = player.reducedMotion;
+    access.frameRate = player.frameRate;
+    auto apply = [&game, &access] {
+        game.engine().textScalePercent = access.textScale;
+        game.engine().tweens().reducedMotion = access.reducedMotion;
+    };
+    apply();
+    access.changed = [&, apply] {
+        apply();
+        chosen.textScale = access.textScale;
+        chosen.accessibilityMode = access.namesStates;
+        chosen.reducedMotion = access.reducedMotion;
+        chosen.frameRate = access.frameRate;
+#ifdef IDLERPG_HAVE_sdl
+        window.frameCap = WindowSettings(game.config(), chosen).frameCap;
+#endif
+        std::string why;
+        if (!settingsFile.Save(chosen, why)) game.engine().log().Error("settings " + why);
+    };
     OpenPanels panels(options.openPanels);
     if (const std::string bad = panels.Check(game); !bad.empty()) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
@@ -218,16 +346,34 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     afterFrame = [&save](double dt) { save.Frame(dt); };
 #endif
     auto finish = [&](int code) {
-        if (code == 0 && !options.screenshotPath.empty())
-            code = WriteScreenshot(game, options.screenshotPath, options.dataDir, err);
+        if (code == 0 && !options.screenshotPath.empty() &&
+            !WriteScreenshot(game, options.screenshotPath, options.dataDir, error)) {
+            std::fprintf(err, "idlerpg: screenshot %s\n", error.c_str());
+            code = 2;
+        }
 #ifdef IDLERPG_HAVE_sqlite
         code = save.Finish(code, err);
 #endif
         return code;
     };
     if (options.simulateSeconds)
-        return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame,
-                               run ? &*run : nullptr, err));
+        return finish(
+            Simulate(game, options, panels, output, afterFrame, run ? &*run : nullptr, err));
+    if (!options.recordPath.empty()) {
+        recorder = InputRecorder::Open(options.recordPath, error);
+        if (!recorder) {
+            std::fprintf(err, "idlerpg: record %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (replay || recorder) {
+        const int code = ReplayOrRecord(game, replay ? &*replay : nullptr, recorder.get(), options,
+                                        panels, afterFrame, err);
+#ifdef IDLERPG_HAVE_sdl
+        KeepGeometry(game.engine(), settingsFile, chosen, err);
+#endif
+        return finish(code);
+    }
 #ifdef IDLERPG_HAVE_sdl
     if (!options.headless) {
         engine::sdl::RunLoop(
@@ -239,6 +385,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
                 return go;
             },
             window);
+        KeepGeometry(game.engine(), settingsFile, chosen, err);
         return finish(0);
     }
 #endif

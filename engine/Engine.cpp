@@ -193,6 +193,7 @@ Node* Engine::HitTest(Vec2 p) {
 }
 
 void Engine::PointerDown(Vec2 p) {
+    if (onInput) onInput({InputEvent::Kind::PointerDown, p, 0, {}});
     lastPointer_ = p;
     Node* hit = HitTest(p);
     if (!hit) return;
@@ -207,12 +208,14 @@ void Engine::PointerDown(Vec2 p) {
 }
 
 void Engine::PointerMove(Vec2 p) {
+    if (onInput) onInput({InputEvent::Kind::PointerMove, p, 0, {}});
     const Vec2 delta = p - lastPointer_;
     lastPointer_ = p;
     if (DragArea* d = dragging_.get(); d && d->onDrag) d->onDrag(delta);
 }
 
 void Engine::PointerUp(Vec2 p) {
+    if (onInput) onInput({InputEvent::Kind::PointerUp, p, 0, {}});
     lastPointer_ = p;
     if (DragArea* d = dragging_.get(); d && d->onEndDrag) d->onEndDrag(p);
     dragging_.reset();
@@ -236,6 +239,7 @@ void Engine::PointerUp(Vec2 p) {
 InputField* Engine::focusedInput() const { return focused_.get(); }
 
 void Engine::TextInput(const std::string& utf8) {
+    if (onInput) onInput({InputEvent::Kind::Text, lastPointer_, 0, utf8});
     if (InputField* in = focused_.get()) in->SetText(in->text + utf8);
 }
 
@@ -255,6 +259,57 @@ void Engine::SubmitText() {
     in->focused = false;
     focused_.reset();
     if (in->onEndEdit) in->onEndEdit(in->text);
+}
+
+void Engine::KeyDown(const std::string& name) {
+    if (onInput) onInput({InputEvent::Kind::Key, lastPointer_, 0, name});
+    if (InputField* in = focused_.get()) {
+        if (name == "Backspace") return Backspace();
+        const bool submit = name == "Return" || name == "Keypad Enter";
+        if (submit) SubmitText();
+        if (name == "Escape" || name == "Tab") {
+            in->focused = false;
+            focused_.reset();
+        }
+        // Everything else typed into the field arrives as text.
+        if (!submit && name != "Escape" && name != "Tab") return;
+    }
+    if (onKey) onKey(name);
+}
+
+namespace {
+
+DragArea* ScrollableIn(Node& n) {
+    if (!n.IsAlive() || !n.activeSelf()) return nullptr;
+    if (auto* d = n.GetComponent<DragArea>(); d && d->onScroll) return d;
+    for (const auto& c : n.children())
+        if (DragArea* d = ScrollableIn(*c)) return d;
+    return nullptr;
+}
+
+}  // namespace
+
+void Engine::Wheel(Vec2 p, float notches) {
+    if (onInput) onInput({InputEvent::Kind::Wheel, p, notches, {}});
+    lastPointer_ = p;
+    DragArea* target = nullptr;
+    for (Node* n = HitTest(p); n && !target; n = n->parent())
+        if (auto* d = n->GetComponent<DragArea>(); d && d->onScroll) target = d;
+    if (!target) {
+        auto panels = PanelsInDrawOrder();
+        for (auto it = panels.rbegin(); it != panels.rend() && !target; ++it)
+            target = ScrollableIn(**it);
+    }
+    if (!target) {
+        wheelRest_ = 0;
+        return;
+    }
+    // A notch away from the player shows earlier rows.
+    wheelRest_ -= notches;
+    const int rows = static_cast<int>(wheelRest_);
+    if (rows == 0) return;
+    wheelRest_ -= static_cast<float>(rows);
+    target->onScroll(rows);
 }
 
 }  // namespace engine

@@ -41,6 +41,15 @@ struct EngineServices {
 
 // The stand-in for a game engine: the scene, the per-frame calls, resources, clocks and the
 // device services. It knows nothing of the game.
+// One input the engine was given, as it arrived (a recorder writes these down).
+struct InputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, Key, Wheel, Text };
+    Kind kind = Kind::PointerDown;
+    Vec2 p;            // pointer kinds and the wheel
+    float notches = 0;  // wheel
+    std::string text;   // key name or typed text
+};
+
 class Engine {
 public:
     static constexpr float kScreenWidth = 720;
@@ -94,6 +103,22 @@ public:
     void TextInput(const std::string& utf8);
     void Backspace();
     void SubmitText();
+    // A key press, by the name SDL gives the key's scancode ("Escape", "Return", "Tab", "A",
+    // "1"). A focused input field takes Backspace and every key that types; Return ends its
+    // editing and then goes on to onKey like every other key, as does Escape.
+    void KeyDown(const std::string& name);
+    // Wheel notches at p, positive away from the player (towards a list's start): the
+    // scrollable area under p in the top-most panel that has one, else that panel's first.
+    // Fractions add up until they make a row.
+    void Wheel(Vec2 p, float notches);
+    // The player's text size in percent of the layouts' sizes (the window draws text larger
+    // where it still fits its widget).
+    int textScalePercent = 100;
+    // The keys no input field took; set by the game.
+    std::function<void(const std::string& name)> onKey;
+    // Sees every input before it acts (recording).
+    std::function<void(const InputEvent&)> onInput;
+    Vec2 lastPointer() const { return lastPointer_; }
     // The UI node that takes a press at p: the top-most panel's top-most press target; null
     // over empty screen.
     Node* HitTest(Vec2 p);
@@ -130,6 +155,7 @@ private:
     Handle<DragArea> dragging_;
     Handle<InputField> focused_;
     Vec2 lastPointer_;
+    float wheelRest_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@ namespace engine {
 void Log::Write(Level level, std::string_view text) {
     if (lines_.size() == kKeep) lines_.pop_front();
     lines_.push_back({level, std::string(text)});
+    if (sink_) return sink_(level, text);
     if (echo_ && (level == Level::Error || echoInfo_)) {
         std::fprintf(echo_, "[%s] %.*s\n", level == Level::Error ? "error" : "info",
                      static_cast<int>(text.size()), text.data());

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ public:
         echo_ = out;
         echoInfo_ = infoToo;
     }
+    // Takes the echo instead of a file (the runner folds repeated lines).
+    void SetSink(std::function<void(Level, std::string_view)> sink) { sink_ = std::move(sink); }
     const std::deque<Line>& lines() const { return lines_; }
     bool Contains(std::string_view fragment) const;
     std::size_t CountContaining(std::string_view fragment) const;
@@ -36,6 +39,7 @@ private:
     std::deque<Line> lines_;
     std::FILE* echo_ = nullptr;
     bool echoInfo_ = false;
+    std::function<void(Level, std::string_view)> sink_;
 };
 
 }  // namespace engine

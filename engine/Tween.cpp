@@ -34,8 +34,11 @@ Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration, std::function
     Handle<Node> h = owner.handle();
     return Value(
         &owner, 0, 1, duration,
-        [h, start, to](float t) {
-            if (Node* n = h.get()) n->localPosition = start + (to - start) * t;
+        [this, h, start, to](float t) {
+            Node* n = h.get();
+            if (!n) return;
+            if (reducedMotion) t = t >= 1 ? 1 : 0;
+            n->localPosition = start + (to - start) * t;
         },
         std::move(onComplete), ease);
 }

@@ -29,6 +29,9 @@ class Tweens {
     std::size_t count() const { return tweens_.size(); }
 
     void Update(float deltaTime);
+    // The player asked for less motion: a moved node keeps its place for the tween's time and
+    // is put at its end when the tween completes (the timing, and what completes, stay).
+    bool reducedMotion = false;
 
   private:
     struct Tween {

@@ -80,6 +80,8 @@ public:
     std::function<void(Vec2)> onBeginDrag;
     std::function<void(Vec2 delta)> onDrag;
     std::function<void(Vec2)> onEndDrag;
+    // The wheel or a touchpad scrolled over it: whole rows, positive towards the list's end.
+    std::function<void(int rows)> onScroll;
 };
 
 }  // namespace engine

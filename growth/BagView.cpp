@@ -51,6 +51,7 @@ void BagView::Awake() {
                 dragRest_ -= rows * rowH;
                 ScrollRows(rows);
             };
+            drag->onScroll = [this](int rows) { ScrollRows(rows); };
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Accessibility.h"
 #include "core/Format.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
@@ -82,6 +83,30 @@ void GoodsItem::SetData(std::shared_ptr<const GoodsInfo> info, ClickGoodsItem cl
     if (stepTxt) stepTxt->text = badge;
     Show(num, !lower.empty());
     if (numTxt) numTxt->text = lower;
+    ShowQuality(g);
+}
+
+// In accessibility mode a coloured cell also names its quality, in its lower left corner.
+void GoodsItem::ShowQuality(const GoodsInfo& g) {
+    engine::Node* label = node().Find("qualityTxt");
+    const bool coloured = g.Get_IsEquip() || g.Get_IsColorGood();
+    if (!Accessibility::Instance().namesStates || !coloured) {
+        if (label) label->SetActive(false);
+        return;
+    }
+    if (!label) {
+        engine::Node& n = *node().CreateChild("qualityTxt");
+        n.localPosition = {4, node().size.y - 26, 0};
+        n.size = {node().size.x * 0.6f, 24};
+        auto& t = n.AddComponent<engine::Text>();
+        t.fontSize = 17;
+        t.align = engine::Text::Align::Left;
+        t.color = {255, 255, 255, 255};
+        label = &n;
+    }
+    label->SetActive(true);
+    label->GetComponent<engine::Text>()->text =
+        GoodsInfo::GetColorName(g.Get_IsEquip() ? g.color : g.Get_GoodLev());
 }
 
 void GoodsItem::SetRedPoint(bool value) {

@@ -35,6 +35,7 @@ class GoodsItem : public BaseView {
     void Awake() override;
 
   private:
+    void ShowQuality(const GoodsInfo& g);
     ClickGoodsItem clickFunc;
     engine::Image* bg = nullptr;
     engine::Image* icon = nullptr;

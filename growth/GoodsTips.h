@@ -16,6 +16,8 @@ class GoodsTips : public BaseView {
     void Awake() override;
 
   private:
+    void ShowQuality(const GoodsInfo& item);
+
     GoodsItem* goodsItem = nullptr;
     engine::Text* nameTxt = nullptr;
     engine::Text* descTxt = nullptr;

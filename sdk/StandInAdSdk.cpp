@@ -79,6 +79,7 @@ engine::Text& Label(engine::Node& n, std::string text, int size, engine::Color c
 constexpr engine::Color kGold{248, 227, 166, 255};
 constexpr engine::Color kDark{58, 36, 16, 255};
 constexpr engine::Color kPale{244, 238, 230, 255};
+constexpr engine::Color kCountdownBack{22, 17, 28, 255};
 
 }  // namespace
 
@@ -331,9 +332,10 @@ void StandInAdSdk::BuildPanel() {
     auto& tag = Box(root, "adTag", 24, 24, 96, 44);
     tag.AddComponent<engine::Image>().sprite = "Textures/btn_gray";
     Label(tag, "广告", 24, kPale);
+    // Our own text: gold on near black, far above 4.5:1, whatever the picture behind.
     auto& count = Box(root, "countdown", 380, 24, 316, 44);
-    count.AddComponent<engine::Image>().sprite = "Textures/tips_bg";
-    p.countdown = &Label(count, "", 24, kPale);
+    count.AddComponent<engine::Image>().color = kCountdownBack;
+    p.countdown = &Label(count, "", 24, kGold);
 
     auto& card = Box(root, "card", 60, 250, 600, 700);
     card.AddComponent<engine::Image>().sprite = "Textures/panel";

@@ -1,5 +1,6 @@
 #include "services/SettingView.h"
 
+#include "core/Accessibility.h"
 #include "core/AdReward.h"
 #include "core/Format.h"
 #include "core/Game.h"
@@ -34,6 +35,34 @@ void SettingView::Awake() {
     Handler("resetGameHandler", [this] { resetGameHandler(); });
     Handler("giftBtnHandler", [this] { giftBtnHandler(); });
     Handler("DescBtnHandler", [this] { DescBtnHandler(); });
+    desktopPage = BindNode("desktopPage");
+    textScaleTxt = Bind<engine::Text>("textScaleTxt");
+    accessModeTxt = Bind<engine::Text>("accessModeTxt");
+    motionTxt = Bind<engine::Text>("motionTxt");
+    frameRateTxt = Bind<engine::Text>("frameRateTxt");
+    Handler("desktopBtnHandler", [this] { ShowDesktopPage(true); });
+    Handler("backBtnHandler", [this] { ShowDesktopPage(false); });
+    Handler("textScaleHandler", [this] {
+        ChangeAccess(
+            [](Accessibility& a) { a.textScale = a.textScale >= 150 ? 100 : a.textScale + 25; });
+    });
+    Handler("accessModeHandler",
+            [this] { ChangeAccess([](Accessibility& a) { a.namesStates = !a.namesStates; }); });
+    Handler("motionHandler",
+            [this] { ChangeAccess([](Accessibility& a) { a.reducedMotion = !a.reducedMotion; }); });
+    Handler("frameRateHandler", [this] {
+        ChangeAccess([](Accessibility& a) { a.frameRate = a.frameRate == 30 ? 60 : 30; });
+    });
+}
+
+void SettingView::ShowDesktopPage(bool shown) {
+    if (desktopPage) desktopPage->SetActive(shown);
+}
+
+void SettingView::ChangeAccess(const std::function<void(Accessibility&)>& change) {
+    Accessibility& a = Accessibility::Instance();
+    change(a);
+    if (a.changed) a.changed();
 }
 
 void SettingView::Start() {
@@ -47,6 +76,12 @@ void SettingView::Update(float) {
     const auto& model = GameModel::Instance();
     if (soundBtnTxt) soundBtnTxt->text = model.sound ? "声音：开" : "声音：关";
     if (shadowBtnTxt) shadowBtnTxt->text = model.shadow ? "阴影：开" : "阴影：关";
+    if (!desktopPage || !desktopPage->activeSelf()) return;
+    const Accessibility& a = Accessibility::Instance();
+    if (textScaleTxt) textScaleTxt->text = Format("文字大小：{0}%", a.textScale);
+    if (accessModeTxt) accessModeTxt->text = a.namesStates ? "无障碍模式：开" : "无障碍模式：关";
+    if (motionTxt) motionTxt->text = a.reducedMotion ? "减少动效：开" : "减少动效：关";
+    if (frameRateTxt) frameRateTxt->text = Format("帧率：{0}", a.frameRate);
 }
 
 void SettingView::idBtnHandler() {

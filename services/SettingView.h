@@ -1,10 +1,14 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/BaseView.h"
 
 // The settings: the player's number and the players' group to copy, the sound and shadow
-// switches, and the ways to the data reset, the gift codes and the guide page.
+// switches, the ways to the data reset, the gift codes and the guide page, and a desktop page
+// of accessibility choices.
+struct Accessibility;
+
 class SettingView : public BaseView {
   public:
     // The players' group is offered once more than four rewarded videos have paid out on this
@@ -27,9 +31,17 @@ class SettingView : public BaseView {
     engine::Text* qqBtnTxt = nullptr;
     engine::Text* soundBtnTxt = nullptr;
     engine::Text* shadowBtnTxt = nullptr;
+    // The desktop page: text size, accessibility mode, reduced motion, frame rate.
+    engine::Node* desktopPage = nullptr;
+    engine::Text* textScaleTxt = nullptr;
+    engine::Text* accessModeTxt = nullptr;
+    engine::Text* motionTxt = nullptr;
+    engine::Text* frameRateTxt = nullptr;
 
   protected:
     void Awake() override;
+    void ShowDesktopPage(bool shown);
+    void ChangeAccess(const std::function<void(Accessibility&)>& change);
     void Start() override;
     void Update(float deltaTime) override;
 };

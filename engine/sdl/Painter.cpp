@@ -298,6 +298,12 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 void Painter::Draw(Engine& engine) {
     stats_ = {};
     time_ = engine.clock().realtimeExact();
+    // Another text size: every panel is laid out again.
+    if (text_->SetScale(engine.textScalePercent)) {
+        layers_.clear();
+        merged_.clear();
+        wholeNext_ = true;
+    }
     const View view = MainView(engine);
     if (gpu_) {
         DrawAccelerated(engine, view);
@@ -1377,7 +1383,8 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
     const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
-                                             static_cast<int>(r.w), align, true);
+                                             static_cast<int>(r.w), align, true,
+                                             static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);

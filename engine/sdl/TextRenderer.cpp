@@ -239,8 +239,39 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
     return shadowed;
 }
 
+bool TextRenderer::SetScale(int percent) {
+    percent = std::clamp(percent, 100, 150);
+    if (percent == scale_) return false;
+    scale_ = percent;
+    fitted_.clear();
+    return true;
+}
+
 TextRenderer::Block TextRenderer::Get(SDL_Renderer* renderer, const std::string& text, int size,
-                                      Color color, int width, int align, bool rich) {
+                                      Color color, int width, int align, bool rich, int fitHeight) {
+    if (scale_ == 100 || fitHeight <= 0 || width <= 0 || text.empty())
+        return GetAt(renderer, text, size, color, width, align, rich);
+    std::string key = std::to_string(size) + ":" + std::to_string(width) + ":" +
+                      std::to_string(fitHeight) + ":" + static_cast<char>(rich) + text;
+    if (auto it = fitted_.find(key); it != fitted_.end())
+        return GetAt(renderer, text, it->second, color, width, align, rich);
+    // From the largest size down, a few steps: the first whose block fits.
+    const int big = size * scale_ / 100;
+    const int step = std::max(1, (big - size + 3) / 4);
+    int chosen = size;
+    for (int s = big; s > size; s -= step) {
+        const Block b = GetAt(renderer, text, s, color, width, align, rich);
+        if (b.h <= fitHeight && b.w <= width) {
+            chosen = s;
+            break;
+        }
+    }
+    fitted_.emplace(std::move(key), chosen);
+    return GetAt(renderer, text, chosen, color, width, align, rich);
+}
+
+TextRenderer::Block TextRenderer::GetAt(SDL_Renderer* renderer, const std::string& text, int size,
+                                        Color color, int width, int align, bool rich) {
     if (text.empty()) return {};
     if (owner_ != renderer) {  // textures belong to one renderer
         for (auto& [key, e] : blocks_) SDL_DestroyTexture(e.block.texture);

@@ -44,8 +44,12 @@ class TextRenderer {
     };
     // The block for the text wrapped within width (0: no wrapping), lines aligned 0 left,
     // 1 centre, 2 right. Empty block for empty text.
+    // With a text scale above 100 % and fitHeight > 0, the text is drawn larger, as large as
+    // the scale allows while the wrapped block still fits width × fitHeight (never clipped).
     Block Get(SDL_Renderer* renderer, const std::string& text, int size, Color color, int width,
-              int align, bool rich);
+              int align, bool rich, int fitHeight = 0);
+    // The player's text size, in percent (100 to 150); true when it changed.
+    bool SetScale(int percent);
     // Drops blocks not asked for since the last call; call once per frame.
     void EndFrame();
     std::size_t cachedBlocks() const { return blocks_.size(); }
@@ -53,6 +57,8 @@ class TextRenderer {
 
   private:
     TTF_Font* Font(int size);
+    Block GetAt(SDL_Renderer* renderer, const std::string& text, int size, Color color, int width,
+                int align, bool rich);
     int Advance(TTF_Font* font, int size, char32_t c);
     SDL_Surface* Layout(const std::string& text, int size, Color color, int width, int align,
                         bool rich);
@@ -70,6 +76,8 @@ class TextRenderer {
     std::unordered_map<std::string, Entry> blocks_;
     SDL_Renderer* owner_ = nullptr;
     std::size_t renders_ = 0;
+    int scale_ = 100;
+    std::unordered_map<std::string, int> fitted_;  // the size chosen for a scaled text
 };
 
 }  // namespace engine::sdl

@@ -48,6 +48,25 @@ bool InitVideo(std::string& error) {
     return false;
 }
 
+std::vector<Rect> DisplayBounds() {
+    std::vector<Rect> out;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({static_cast<float>(r.x), static_cast<float>(r.y),
+                           static_cast<float>(r.w), static_cast<float>(r.h)});
+    }
+    return out;
+}
+
+void SetIcon(SDL_Window* window, const Settings& settings) {
+    std::string error;
+    const Picture icon = LoadPicture(ArtDirs(settings.assetsDir), kIconPicture, error);
+    if (!icon.surface) return;  // a window without an icon still works
+    SDL_SetWindowIcon(window, icon.surface);
+    SDL_FreeSurface(icon.surface);
+}
+
 // A GL drawn by the CPU: the software painter costs less than it.
 bool SoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software", "software"})
@@ -89,13 +108,28 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         {1.f, (usable.h - 40) / static_cast<float>(kH), usable.w / static_cast<float>(kW)});
     const int ww = std::max(180, static_cast<int>(kW * scale)),
               wh = std::max(320, static_cast<int>(kH * scale));
-    w->window_ = SDL_CreateWindow("idlerpg", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    int cw = ww, ch = wh;
+    bool maximize = false;
+    if (settings.geometry.known) {
+        const WindowGeometry g = PlaceOnDisplays(settings.geometry, DisplayBounds());
+        x = g.x;
+        y = g.y;
+        cw = std::max(180, g.width);
+        ch = std::max(320, g.height);
+        maximize = g.maximized;
+    }
+    w->window_ = SDL_CreateWindow(kWindowTitle, x, y, cw, ch,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    SetIcon(w->window_, settings);
+    SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
+    SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
+    if (maximize) SDL_MaximizeWindow(w->window_);
     if (!w->ChooseRenderer(settings, error)) return nullptr;
     // Never faster than the frame cap; without one, at most 60 frames a second.
     const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
@@ -153,6 +187,13 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
         case SDL_QUIT:
             return false;
         case SDL_WINDOWEVENT:
+            if ((e.window.event == SDL_WINDOWEVENT_MOVED ||
+                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                !(SDL_GetWindowFlags(window_) &
+                  (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN))) {
+                SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+                SDL_GetWindowSize(window_, &normal_.w, &normal_.h);
+            }
             // Uncovered or resized: the next frame repaints the whole window, bars included.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -181,6 +222,7 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             }
             break;
         case SDL_MOUSEMOTION:
+            wheelAt_ = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
             if (pointerDown_)
                 engine.PointerMove(
                     {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
@@ -200,21 +242,66 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode k = e.key.keysym.sym;
-            if (!engine.focusedInput()) break;
-            if (k == SDLK_BACKSPACE && composition_.empty()) engine.Backspace();
-            if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && composition_.empty())
-                engine.SubmitText();
-            if ((k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) || k == SDLK_PASTE) {
+            if (engine.focusedInput() &&
+                ((k == SDLK_v && (e.key.keysym.mod & KMOD_CTRL)) || k == SDLK_PASTE)) {
                 char* clip = SDL_GetClipboardText();
                 if (clip && *clip) engine.TextInput(OneLine(clip));
                 SDL_free(clip);
+                break;
             }
+            // Keys the input method is composing with are its own; held keys repeat only
+            // inside a field (Backspace), never as commands.
+            if (!composition_.empty() || (e.key.repeat && !engine.focusedInput())) break;
+            // By position, so a key map means the same keys on every keyboard layout.
+            const char* name = SDL_GetScancodeName(e.key.keysym.scancode);
+            if (name && *name) engine.KeyDown(name);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            float dy = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            if (dy != 0) engine.Wheel(wheelAt_, dy);
             break;
         }
         default:
             break;
     }
     return true;
+}
+
+WindowGeometry WindowBackend::geometry() const {
+    if (!window_) return {};
+    const bool maximized = SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED;
+    return {true, normal_.x, normal_.y, normal_.w, normal_.h, maximized};
+}
+
+WindowGeometry CurrentGeometry(Engine& engine) {
+    auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
+    return window ? window->geometry() : WindowGeometry{};
+}
+
+WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displays) {
+    if (!g.known || displays.empty()) return g;
+    const auto overlaps = [&g](const Rect& d) {
+        return g.x < d.x + d.w && g.x + g.width > d.x && g.y < d.y + d.h && g.y + g.height > d.y;
+    };
+    // Enough of the title bar to grab counts as on a display.
+    for (const Rect& d : displays)
+        if (overlaps(d)) return g;
+    const auto gap = [&g](const Rect& d) {
+        const float cx = g.x + g.width / 2.f, cy = g.y + g.height / 2.f;
+        const float dx = std::max({d.x - cx, 0.f, cx - (d.x + d.w)});
+        const float dy = std::max({d.y - cy, 0.f, cy - (d.y + d.h)});
+        return dx * dx + dy * dy;
+    };
+    const Rect& near = *std::min_element(
+        displays.begin(), displays.end(),
+        [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
+    g.width = std::min(g.width, static_cast<int>(near.w));
+    g.height = std::min(g.height, static_cast<int>(near.h));
+    g.x = std::clamp(g.x, static_cast<int>(near.x), static_cast<int>(near.x + near.w) - g.width);
+    g.y = std::clamp(g.y, static_cast<int>(near.y), static_cast<int>(near.y + near.h) - g.height);
+    return g;
 }
 
 void WindowBackend::UpdateTextInput(Engine& engine) {
@@ -353,9 +440,6 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Settings& settings) {
     using clock = std::chrono::steady_clock;
     auto* window = dynamic_cast<WindowBackend*>(&engine.backend());
-    const auto period = settings.frameCap > 0
-                            ? std::chrono::duration<double>(1.0 / settings.frameCap)
-                            : std::chrono::duration<double>(0);
     // Real time runs on while frames stall, the window is minimised or the machine sleeps.
     engine.clock().Follow(std::make_shared<BootTimeClock>());
     auto last = clock::now();
@@ -381,6 +465,10 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);
         last = start;
         if (!frame(dt)) break;
+        // Read each frame: the player may choose another frame rate while playing.
+        const auto period = settings.frameCap > 0
+                                ? std::chrono::duration<double>(1.0 / settings.frameCap)
+                                : std::chrono::duration<double>(0);
         if (period.count() <= 0) continue;
         // On a fixed schedule, so the sleeps' overshoot does not add up; a late frame starts
         // it afresh.

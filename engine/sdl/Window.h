@@ -28,6 +28,8 @@ class WindowBackend final : public Backend {
     bool minimized() const { return minimized_; }
     Painter& painter() { return *painter_; }
     SDL_Window* window() const { return window_; }
+    // The window's size and place, its size before maximising when maximised.
+    WindowGeometry geometry() const;
     // How the frame is drawn, and why: logged once with the first frame.
     const std::string& rendererNote() const { return rendererNote_; }
     // Hands one event to the engine (PollEvents does this for every pending event).
@@ -62,6 +64,8 @@ class WindowBackend final : public Backend {
     bool pointerDown_ = false;
     bool drewFrame_ = false;
     std::string composition_;
+    SDL_Rect normal_{};  // the last size and place while neither maximised nor minimised
+    Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering
 };
 
 }  // namespace engine::sdl

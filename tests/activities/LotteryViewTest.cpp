@@ -29,11 +29,28 @@ class Lottery : public ::testing::Test {
         return n;
     }
     // The log's lines, newest first.
-    std::vector<std::string> Log() {
+    std::vector<std::string> Shown() {
         std::vector<std::string> lines;
         std::istringstream in(t.TextOf("LotteryView", "logTxt"));
         for (std::string l; std::getline(in, l);)
             if (!l.empty()) lines.push_back(l);  // the padding that keeps the block at the top
+        return lines;
+    }
+    // The whole log as a player reads it: what its box shows, then the wheel a row at a time
+    // until nothing new comes; left at its top again.
+    std::vector<std::string> Log() {
+        const engine::Rect r = t.Widget("LotteryView", "logTxt")->ScreenRect();
+        const engine::Vec2 at{r.x + r.w / 2, r.y + r.h / 2};
+        std::vector<std::string> lines = Shown();
+        for (std::vector<std::string> before = lines;;) {
+            t.engine().Wheel(at, -1);
+            const std::vector<std::string> now = Shown();
+            if (now == before) break;
+            EXPECT_EQ(now.size(), before.size()) << "a row a notch";
+            lines.push_back(now.back());
+            before = now;
+        }
+        t.engine().Wheel(at, 100);
         return lines;
     }
     std::string Alert() {

@@ -257,6 +257,8 @@ TEST(AutoplayRun, ADayFromAFreshSaveUsesEveryPanelAndItsReportAgreesWithTheSave)
     long long runs = 0;
     for (int id = 1; id <= 6; ++id) runs += counter("dungeon_" + std::to_string(id));
     EXPECT_EQ(runs, totals["dungeonRuns"].get<long long>());
+    EXPECT_EQ(counter("draws"), totals["draws"].get<long long>());
+    EXPECT_EQ(counter("dice_rolls"), totals["rolls"].get<long long>());
     // The report counts a video when it is asked for, the page when it has paid: one may still
     // be playing when the day ends.
     const int paid = opened.prefs->GetInt("adsNumber") - opened.prefs->GetInt("stat_videos_base");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/RunGame.h"
+#include "tests/support/Services.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -89,14 +90,58 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_NE(version.out.find("idlerpg"), std::string::npos);
 }
 
-TEST(CommandLine, SimulateRunsHeadlessAndReportsProgress) {
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Not on a terminal: a line per simulated hour, then the summary; --quiet keeps the summary.
+TEST(CommandLine, SimulateShowsALinePerHourAndTheSummary) {
     const TempDir tmp("cli");
-    const std::string dir = tmp.str();
-    const GameRun r = RunGame("--headless --data-dir " + dir + " --seed 3 --simulate 130");
+    ServicesProcess s({"--time-ms", "1700000000000"});
+    ASSERT_TRUE(s.running());
+    const std::string config = tmp / "config.json";
+    std::ofstream(config) << "{\"assetsDir\": \"" << IDLERPG_SOURCE_DIR
+                          << "/assets\", \"timeSignKey\": \"" << kTestSignKey << "\"}";
+    const std::string args = "--headless --config " + config + " --services " + s.url() +
+                             " --seed 3 --simulate 7300 --data-dir ";
+    const GameRun r = RunGame(args + (tmp / "a"));
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("simulated 60 s"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("simulated 120 s"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "simulated 1 h of 3 h: chapter 1, level "), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, "simulated 2 h of 3 h: "), 1u) << r.out;
+    EXPECT_EQ(Count("\n" + r.out, "\nsimulated "), 2u) << r.out;
+    EXPECT_EQ(Count(r.out, "\r"), 0u) << "no terminal, no line rewritten in place";
+    EXPECT_NE(r.out.find("summary: 7300 s simulated"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("done:"), std::string::npos) << r.out;
+
+    const GameRun quiet = RunGame(args + (tmp / "b") + " --quiet");
+    EXPECT_EQ(quiet.code, 0) << quiet.out;
+    EXPECT_EQ(Count("\n" + quiet.out, "\nsimulated "), 0u) << quiet.out;
+    EXPECT_NE(quiet.out.find("summary: 7300 s simulated"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.out.find("peak memory after 3600 s"), std::string::npos) << quiet.out;
+}
+
+// Nothing answers: the one failing request is one line with a count, and the run says why it
+// never got into play, with its own exit code.
+TEST(CommandLine, ARunThatNeverGetsIntoPlayExitsThreeSayingWhy) {
+    const TempDir tmp("cli");
+    const GameRun r = RunGame("--headless --services http://127.0.0.1:1 --seed 3 --simulate 120 "
+                              "--data-dir " +
+                              (tmp / "data"));
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_EQ(Count(r.out, "idlerpg: never got into play in 120 s simulated, still on the start "
+                           "screen; the last error: "),
+              1u)
+        << r.out;
+    // Forty presses of the enter button, each failing the same way: a handful of lines.
+    EXPECT_LE(Count(r.out, "[error]"), 3u) << r.out;
+    EXPECT_NE(r.out.find(" more times)"), std::string::npos) << r.out;
+    // A short run is not stuck, only short.
+    EXPECT_EQ(RunGame("--headless --services http://127.0.0.1:1 --simulate 2 --data-dir " +
+                      (tmp / "data"))
+                  .code,
+              0);
 }
 
 }  // namespace

@@ -55,8 +55,12 @@ TEST(StartupRun, WithoutServicesItStaysOnTheStartScreen) {
     const std::string url = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
     const GameRun r = RunGame("--headless --config " + Config(dir, "") + " --data-dir " + dir +
                               "/data --services " + url + " --simulate 60");
-    ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("on the start screen"), std::string::npos) << r.out;
+    // A run that never got into play says so, with its own exit code.
+    ASSERT_EQ(r.code, 3) << r.out;
+    EXPECT_NE(r.out.find("idlerpg: never got into play in 60 s simulated, still on the start "
+                         "screen; the last error: HttpRequestTimestamp1"),
+              std::string::npos)
+        << r.out;
     auto save = Save(dir + "/data");
     ASSERT_TRUE(save);
     EXPECT_FALSE(save->HasKey("LastLoginTime"));

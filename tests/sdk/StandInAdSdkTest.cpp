@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/Widgets.h"
@@ -110,6 +112,33 @@ void ExpectDrawn(SDL_Surface* s, engine::Node& panel, std::initializer_list<cons
     }
 }
 
+// The contrast (WCAG) of a region's commonest colour, its background, against its brightest.
+double ContrastIn(SDL_Surface* s, const engine::Node& n) {
+    const engine::Rect r = n.ScreenRect();
+    std::map<Uint32, int> count;
+    Uint32 bright = 0;
+    auto sum = [](Uint32 p) { return (p >> 16 & 255) + (p >> 8 & 255) + (p & 255); };
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+            const Uint32 p = PixelAt(s, x, y);
+            ++count[p];
+            if (sum(p) > sum(bright)) bright = p;
+        }
+    Uint32 back = 0;
+    int most = 0;
+    for (auto [p, c] : count)
+        if (c > most) most = c, back = p;
+    auto lum = [](Uint32 p) {
+        auto lin = [](double c) {
+            c /= 255;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(p >> 16 & 255) + 0.7152 * lin(p >> 8 & 255) + 0.0722 * lin(p & 255);
+    };
+    const double a = lum(bright), b = lum(back);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 // In the window the video waits for the player: a countdown, a skip button while it plays, and
 // the close (and watch-again) buttons once the reward has arrived.
 TEST(StandInAdSdk, TheVideoPanelCountsDownAndWaitsForThePlayer) {
@@ -143,6 +172,8 @@ TEST(StandInAdSdk, TheVideoPanelCountsDownAndWaitsForThePlayer) {
     painter->Draw(g.t.engine());
     ASSERT_TRUE(painter->SavePng(ShotDir() + "/ad-video.png", error)) << error;
     ExpectDrawn(painter->surface(), *panel, {"adTag", "countdown", "ribbon", "art", "skipBtn"});
+    // Our own text reads at 4.5:1 at least.
+    EXPECT_GE(ContrastIn(painter->surface(), *panel->FindDeep("countdown")), 4.5);
 
     g.t.StepSeconds(4.1f);
     EXPECT_EQ(text("countdown"), "奖励已发放");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 
 #include "core/GameManager.h"
@@ -43,10 +45,12 @@ SDL_Event Window(Uint8 event) {
     return e;
 }
 
-SDL_Event Key(SDL_Keycode k) {
+SDL_Event Key(SDL_Keycode k, bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    e.key.repeat = repeat;
     return e;
 }
 
@@ -82,6 +86,43 @@ TEST(SdlWindow, PointerClicksTheTopPanelAndMinimisingPauses) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(window->Handle(e, quit));
+}
+
+// Keys reach the game by the names of their scancodes, once a press; the wheel scrolls the list
+// under the pointer a row a notch.
+TEST(SdlWindow, KeysByScancodeAndTheWheelReachTheGame) {
+    TestGame t;
+    auto window = OffscreenWindow();
+    ASSERT_TRUE(window);
+    auto& e = t.engine();
+    EXPECT_STREQ(SDL_GetWindowTitle(window->window()), "除妖挂机");
+    std::vector<std::string> keys;
+    e.onKey = [&](const std::string& k) { keys.push_back(k); };
+    window->Handle(e, Key(SDLK_ESCAPE));
+    window->Handle(e, Key(SDLK_2));
+    window->Handle(e, Key(SDLK_2, true));  // held: no second press
+    window->Handle(e, Key(SDLK_KP_ENTER));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Escape", "2", "Keypad Enter"}));
+
+    engine::Node& panel = e.CreateNode("Panel", &e.uiRoot());
+    panel.size = {720, 1280};
+    panel.AddComponent<engine::Canvas>();
+    engine::Node& list = *panel.CreateChild("list");
+    list.localPosition = {100, 300, 0};
+    list.size = {500, 600};
+    int rows = 0;
+    list.AddComponent<engine::DragArea>().onScroll = [&](int n) { rows += n; };
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    wheel.wheel.preciseY = -1;
+    window->Handle(e, wheel);
+    EXPECT_EQ(rows, 1) << "a notch towards the player shows the next row";
+    wheel.wheel.preciseY = 0.5f;  // a touchpad's half notch, twice
+    window->Handle(e, wheel);
+    EXPECT_EQ(rows, 1);
+    window->Handle(e, wheel);
+    EXPECT_EQ(rows, 0);
 }
 
 TEST(SdlWindow, TypingEditingAndSubmittingAnInputField) {
