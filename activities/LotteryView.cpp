@@ -211,12 +211,10 @@ void LotteryView::showLog() {
     int row = 0, shown = 0;
     for (auto it = log.rbegin(); it != log.rend(); ++it, ++row) {
         if (row < logFirst_ || row >= logFirst_ + rows) continue;
-        if (shown++ > 0) text += '
-';
+        if (shown++ > 0) text += '\n';
         text += Format("恭喜您获得了 {0}*{1}", it->GetName(), it->num);
     }
     if (shown > 0)
-        for (; shown < rows; ++shown) text += '
-';
+        for (; shown < rows; ++shown) text += '\n';
     logTxt->text = text;
 }
