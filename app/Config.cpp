@@ -132,6 +132,7 @@ bool ReadServices(const json& j, GameConfig& out, std::string& error) {
         !Address(*s, "adConfig", svc.adConfig, error))
         return false;
     if (!NumberField(*s, "timeoutSeconds", svc.timeoutSeconds, error, "services.")) return false;
+    if (!BoolField(*s, "embedded", svc.embedded, error, "services.")) return false;
     if (!(svc.timeoutSeconds > 0 && svc.timeoutSeconds <= 300)) {
         error = "field \"services.timeoutSeconds\" must be above 0 and at most 300";
         return false;

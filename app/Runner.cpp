@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app/Config.h"
+#include "app/EmbeddedServices.h"
 #include "app/Keyboard.h"
 #include "app/OpenPanels.h"
 #include "app/OutputFile.h"
@@ -32,7 +33,12 @@
 #include "core/Accessibility.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "engine/Notifier.h"
 #include "model/GameModel.h"
+#include "services/DesktopNotices.h"
+#ifdef IDLERPG_HAVE_dbus
+#include "engine/dbus/DbusNotifier.h"
+#endif
 #include "sdk/StandInAdSdk.h"
 #ifdef IDLERPG_HAVE_curl
 #include "engine/curl/CurlHttp.h"
@@ -261,6 +267,18 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
+    // Outlives the game, which talks to it. Said once the run begins (a refusal stays one line).
+    std::unique_ptr<EmbeddedServices> embedded;
+    std::string embeddedNote;
+    if (options.servicesUrl.empty()) {
+        std::string note;
+        embedded = EmbeddedServices::StartIfNeeded(options.configPath, config, note, error);
+        if (!embedded && !error.empty()) {
+            std::fprintf(err, "idlerpg: %s\n", error.c_str());
+            return 2;
+        }
+        if (embedded) embeddedNote = note;
+    }
     // The stand-in platform SDK asks with its own dialogs in the window only.
     config.platformStandIn.interactive = !options.headless;
     config.ads.standIn.interactive = !options.headless;
@@ -319,9 +337,21 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     access.namesStates = player.accessibilityMode;
     access.reducedMotion = player.reducedMotion;
     access.frameRate = player.frameRate;
+    access.notifications = player.notifications;
+    // The session bus in the window, a recording stand-in headless; made only once a
+    // notification is due with the switch on, so start-up loads nothing for it.
+    DesktopNotices::Instance().SetFactory(
+        [headless = options.headless](std::string& why) -> std::unique_ptr<engine::Notifier> {
+#ifdef IDLERPG_HAVE_dbus
+            if (!headless) return engine::dbus::MakeNotifier("除妖挂机", why);
+#endif
+            (void)headless, (void)why;
+            return std::make_unique<engine::RecordingNotifier>();
+        });
     auto apply = [&game, &access] {
         game.engine().textScalePercent = access.textScale;
         game.engine().tweens().reducedMotion = access.reducedMotion;
+        DesktopNotices::Instance().SetEnabled(access.notifications);
     };
     apply();
     access.changed = [&, apply] {
@@ -330,6 +360,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         chosen.accessibilityMode = access.namesStates;
         chosen.reducedMotion = access.reducedMotion;
         chosen.frameRate = access.frameRate;
+        chosen.notifications = access.notifications;
 #ifdef IDLERPG_HAVE_sdl
         window.frameCap = WindowSettings(game.config(), chosen).frameCap;
 #endif
@@ -356,6 +387,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #endif
         return code;
     };
+    if (!embeddedNote.empty() && !options.quiet)
+        std::fprintf(err, "idlerpg: %s\n", embeddedNote.c_str());
     if (options.simulateSeconds)
         return finish(
             Simulate(game, options, panels, output, afterFrame, run ? &*run : nullptr, err));

@@ -136,6 +136,8 @@ PlayerSettings SettingsFile::Load(std::string& warning) {
     if (j.contains("window")) ReadWindow(j.at("window"), s.window, bad);
     if (j.contains("keys")) ReadKeys(j.at("keys"), s.keys, bad);
     if (j.contains("accessibility")) ReadAccess(j.at("accessibility"), s, bad);
+    if (!Bool(j, "desktopNotifications", s.notifications) && bad.empty())
+        bad = "desktopNotifications";
     if (!bad.empty())
         warning = "settings " + path_ + ": \"" + bad + "\" is not valid; its default is used";
     return s;
@@ -165,6 +167,7 @@ bool SettingsFile::Save(const PlayerSettings& s, std::string& error) {
     a["accessibilityMode"] = s.accessibilityMode;
     a["reducedMotion"] = s.reducedMotion;
     a["frameRate"] = s.frameRate;
+    j["desktopNotifications"] = s.notifications;
 
     const fs::path target(path_);
     std::error_code ec;

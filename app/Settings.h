@@ -18,6 +18,7 @@ struct PlayerSettings {
     bool accessibilityMode = false;           // names what colour alone tells
     bool reducedMotion = false;
     int frameRate = 60;  // 60 or 30
+    bool notifications = false;  // desktop notifications while the game is in the background
 
     static constexpr int kMinTextScale = 100;
     static constexpr int kMaxTextScale = 150;
@@ -26,7 +27,8 @@ struct PlayerSettings {
 // The settings file, JSON:
 //   {"window": {"x", "y", "width", "height", "maximized"},
 //    "keys": {"back": "Escape", …},
-//    "accessibility": {"textScale", "accessibilityMode", "reducedMotion", "frameRate"}}
+//    "accessibility": {"textScale", "accessibilityMode", "reducedMotion", "frameRate"},
+//    "desktopNotifications": false}
 // Members it does not know are kept as they are on every save.
 class SettingsFile {
   public:

@@ -10,7 +10,8 @@ struct Accessibility {
     int textScale = 100;       // percent of the layouts' text sizes, 100 to 150
     bool namesStates = false;  // names or marks what colour alone tells
     bool reducedMotion = false;
-    int frameRate = 60;  // 60, or 30 for battery
+    int frameRate = 60;          // 60, or 30 for battery
+    bool notifications = false;  // desktop notifications (services/DesktopNotices), opt-in
     std::function<void()> changed;
 
     static Accessibility& Instance() { return Game::Current().Get<Accessibility>(); }

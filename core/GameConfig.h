@@ -19,6 +19,9 @@ struct GameConfig {
         std::string timestamp2;
         std::string adConfig;
         double timeoutSeconds = 10;  // a request with no answer by then has failed
+        // The development config's: with nothing answering at these loopback addresses, the
+        // game runs the services itself (app/EmbeddedServices).
+        bool embedded = false;
     } services;
 
     // Signs the maker's time request: 12 printable ASCII characters. Secret.
@@ -50,8 +53,8 @@ struct GameConfig {
             int loadErrorCode = 0;  // not 0: every load fails with it and loadErrorMessage
             std::string loadErrorMessage;
             double videoSeconds = 15;
-            bool watchAgain = false;  // a second video is offered after the first paid
-            bool noNetwork = false;   // the device reports no network
+            bool watchAgain = false;       // a second video is offered after the first paid
+            bool noNetwork = false;        // the device reports no network
             std::string viewer = "watch";  // headless: "watch" to the end or "skip"
         } standIn;
     } ads;

@@ -25,6 +25,11 @@ Node* Node::CreateChild(std::string name) {
     return AddChild(std::make_shared<Node>(*engine_, std::move(name)));
 }
 
+void Node::SetParent(Node& newParent) {
+    auto self = Detach();
+    newParent.AddChild(std::move(self));
+}
+
 std::shared_ptr<Node> Node::Detach() {
     if (!parent_) return shared_from_this();
     auto& sib = parent_->children_;

@@ -33,6 +33,8 @@ class Node : public std::enable_shared_from_this<Node> {
     const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
     Node* AddChild(std::shared_ptr<Node> child);
     Node* CreateChild(std::string name);
+    // Moves this node, with everything under it, to the end of another node's children.
+    void SetParent(Node& newParent);
     // Direct child by name, or a path of names separated by '/' ("coinIcon/num").
     Node* Find(std::string_view path) const;
     // First descendant with this name, depth first in child order.

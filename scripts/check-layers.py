@@ -26,7 +26,8 @@ def allowed(src: str, dst: str) -> bool:
     if src == dst or src in FREE:
         return True
     if dst in FREE:
-        return False
+        # The composition root may run the development services in process.
+        return src == "app" and dst == "devserver"
     if src == "sdk":
         return dst == "engine"
     if dst == "sdk":

@@ -50,6 +50,10 @@ void SettingView::Awake() {
             [this] { ChangeAccess([](Accessibility& a) { a.namesStates = !a.namesStates; }); });
     Handler("motionHandler",
             [this] { ChangeAccess([](Accessibility& a) { a.reducedMotion = !a.reducedMotion; }); });
+    notifyTxt = Bind<engine::Text>("notifyTxt");
+    Handler("notifyHandler",
+            [this] { ChangeAccess([](Accessibility& a) { a.notifications = !a.notifications; }); });
+    Handler("statsBtnHandler", [] { GameManager::Instance().OpenView("StatsView"); });
     Handler("frameRateHandler", [this] {
         ChangeAccess([](Accessibility& a) { a.frameRate = a.frameRate == 30 ? 60 : 30; });
     });
@@ -82,6 +86,7 @@ void SettingView::Update(float) {
     if (accessModeTxt) accessModeTxt->text = a.namesStates ? "无障碍模式：开" : "无障碍模式：关";
     if (motionTxt) motionTxt->text = a.reducedMotion ? "减少动效：开" : "减少动效：关";
     if (frameRateTxt) frameRateTxt->text = Format("帧率：{0}", a.frameRate);
+    if (notifyTxt) notifyTxt->text = a.notifications ? "桌面通知：开" : "桌面通知：关";
 }
 
 void SettingView::idBtnHandler() {

@@ -37,6 +37,7 @@ class SettingView : public BaseView {
     engine::Text* accessModeTxt = nullptr;
     engine::Text* motionTxt = nullptr;
     engine::Text* frameRateTxt = nullptr;
+    engine::Text* notifyTxt = nullptr;
 
   protected:
     void Awake() override;

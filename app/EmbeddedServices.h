@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+#include <string>
+
+struct GameConfig;
+namespace devserver {
+class Services;
+}
+
+// The development config asks for this (`services.embedded`): when no --services was given and
+// nothing answers at its loopback addresses, the game serves the time services and the ad
+// configuration itself, in process, on a free loopback port, reading the same config file. So a
+// fresh machine plays without starting anything first. A config naming real services never
+// asks for it.
+class EmbeddedServices {
+  public:
+    ~EmbeddedServices();
+
+    // Null when not wanted or not needed (something answers); on a failure to start, null with
+    // error set. note: the one line saying where they now run.
+    static std::unique_ptr<EmbeddedServices> StartIfNeeded(const std::string& configPath,
+                                                           GameConfig& config, std::string& note,
+                                                           std::string& error);
+
+  private:
+    std::unique_ptr<devserver::Services> services_;
+};
