@@ -7,11 +7,39 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/sdl/Chart.h"
+#include "engine/sdl/Sdl.h"
 #include "tools/sweep/Sweep.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The 10th, 50th and 90th percentile of chapter over the hours, in the game's chart look.
+bool WriteBands(const fs::path& path, const std::vector<sweep::Run>& runs, std::string& error) {
+    const auto bands = sweep::ChapterBands(runs);
+    engine::sdl::ChartSeries p10{"第10百分位", {111, 183, 255, 255}, {}, {}, false};
+    engine::sdl::ChartSeries p50{"中位数", {243, 210, 122, 255}, {}, {}, false};
+    engine::sdl::ChartSeries p90{"第90百分位", {123, 216, 143, 255}, {}, {}, false};
+    for (const auto& b : bands) {
+        const double h = static_cast<double>(b.hour);
+        p10.x.push_back(h), p10.y.push_back(b.p10);
+        p50.x.push_back(h), p50.y.push_back(b.p50);
+        p90.x.push_back(h), p90.y.push_back(b.p90);
+    }
+    engine::sdl::ChartSpec spec;
+    spec.height = 720;
+    spec.plots.push_back({"章节进度（" + std::to_string(runs.size()) + "名玩家）", "模拟时间（小时）",
+                          "章节", "", false, {p10, p50, p90}});
+    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp.png");
+    if (!engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+                                    engine::sdl::kDefaultFontFace, temp.string(), error))
+        return false;
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
 
 bool WriteWhole(const fs::path& path, const std::string& text) {
     const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp");
@@ -65,6 +93,11 @@ int main(int argc, char** argv) {
     const std::string table = sweep::Table(runs);
     if (!WriteWhole(dir / "sweep.csv", sweep::Csv(runs)) || !WriteWhole(dir / "sweep.txt", table)) {
         std::fprintf(stderr, "idlerpg-sweep: could not write into %s\n", dir.c_str());
+        return 2;
+    }
+    std::string chartError;
+    if (!WriteBands(dir / "sweep.png", runs, chartError)) {
+        std::fprintf(stderr, "idlerpg-sweep: sweep.png: %s\n", chartError.c_str());
         return 2;
     }
     std::fputs(table.c_str(), stdout);
