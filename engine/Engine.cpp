@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Animation.h"
 #include "engine/Widgets.h"
 #include "engine/null/NullBackend.h"
 
@@ -110,10 +111,12 @@ bool Engine::Frame(float deltaTime) {
     const std::size_t m = std::min(n, components_.size());
     for (std::size_t i = 0; i < m; ++i) {
         Component* c = components_[i];
-        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy()) continue;
+        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy())
+            continue;
         c->LateUpdate();
     }
-    tweens_.Update(deltaTime);
+    const bool drawn = services_.backend->DrawsFrames();
+    tweens_.Update(deltaTime, drawn);
     if (clock_.realtimeExact() >= nextSave_) {
         services_.prefs->Save();
         nextSave_ = clock_.realtimeExact() + kAutoSaveSeconds;
@@ -128,8 +131,16 @@ bool Engine::Frame(float deltaTime) {
     graveyard_.clear();
     deadComponents_.clear();
 
+    if (drawn) PoseForDraw();
     services_.backend->Draw(*this);
     return open && !services_.platform->quitRequested();
+}
+
+void Engine::PoseForDraw() {
+    // Every clip player gets frame calls, so the frame walk's list holds them all.
+    for (Component* c : components_)
+        if (!c->destroyed_)
+            if (auto* a = dynamic_cast<Animation*>(c)) a->Pose();
 }
 
 void Engine::SetPaused(bool paused) {
@@ -227,7 +238,9 @@ void Engine::PointerUp(Vec2 p) {
     if (hit && InAncestors<Button>(hit) == b) b->Click();
 }
 
-InputField* Engine::focusedInput() const { return focused_.get(); }
+InputField* Engine::focusedInput() const {
+    return focused_.get();
+}
 
 void Engine::TextInput(const std::string& utf8) {
     if (InputField* in = focused_.get()) in->SetText(in->text + utf8);

@@ -41,7 +41,7 @@ struct EngineServices {
 // The stand-in for a game engine: the scene, the per-frame calls, resources, clocks and the
 // device services. It knows nothing of the game.
 class Engine {
-public:
+  public:
     static constexpr float kScreenWidth = 720;
     static constexpr float kScreenHeight = 1280;
     // The store is made durable this often, beyond the game's own saves, so a power cut loses at
@@ -78,6 +78,10 @@ public:
     // One frame: input and HTTP completions, Update, LateUpdate, tweens, end-of-frame
     // destruction, draw. False once the window was closed or the game asked to quit.
     bool Frame(float deltaTime);
+    // Puts every animated part in its pose of this moment; whatever draws a frame calls it
+    // first (Frame does when the backend draws frames).
+    void PoseForDraw();
+    bool drawsFrames() const { return services_.backend->DrawsFrames(); }
     // Going to the background (true) and coming back (false).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
@@ -99,7 +103,7 @@ public:
     // Live components that get frame calls.
     std::size_t componentCount() const { return components_.size(); }
 
-private:
+  private:
     friend class Node;
     void Register(Component* c) { components_.push_back(c); }
     void DestroyTree(Node& node);

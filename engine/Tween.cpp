@@ -9,9 +9,12 @@ namespace engine {
 namespace {
 float Eased(Tweens::Ease e, float t) {
     switch (e) {
-        case Tweens::Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Tweens::Ease::InQuad: return t * t;
-        default: return t;
+        case Tweens::Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Tweens::Ease::InQuad:
+            return t * t;
+        default:
+            return t;
     }
 }
 }  // namespace
@@ -25,8 +28,8 @@ Tweens::Id Tweens::Value(Node* owner, float from, float to, float duration,
     return id;
 }
 
-Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration,
-                             std::function<void()> onComplete, Ease ease) {
+Tweens::Id Tweens::MoveLocal(Node& owner, Vec3 to, float duration, std::function<void()> onComplete,
+                             Ease ease) {
     const Vec3 start = owner.localPosition;
     Handle<Node> h = owner.handle();
     return Value(
@@ -52,24 +55,26 @@ bool Tweens::Running(Id id) const {
                        [id](const Tween& t) { return t.id == id && !t.cancelled; });
 }
 
-void Tweens::Update(float deltaTime) {
+void Tweens::Update(float deltaTime, bool drawn) {
     // Index loop: callbacks may start new tweens, which first advance next frame.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (tweens_[i].cancelled) continue;
-        if (tweens_[i].hasOwner && !tweens_[i].owner) {
-            tweens_[i].cancelled = true;
+        Tween& tw = tweens_[i];
+        if (tw.cancelled) continue;
+        const Node* owner = tw.owner.get();
+        if (tw.hasOwner && !owner) {
+            tw.cancelled = true;
             continue;
         }
-        tweens_[i].elapsed += deltaTime;
-        const float d = tweens_[i].duration;
-        const float t = d <= 0 ? 1.0f : std::min(1.0f, tweens_[i].elapsed / d);
-        const float v = tweens_[i].from + (tweens_[i].to - tweens_[i].from) * Eased(tweens_[i].ease, t);
-        auto update = tweens_[i].onUpdate;
-        if (update) update(v);
-        if (t >= 1.0f && !tweens_[i].cancelled) {
-            tweens_[i].cancelled = true;
-            auto done = std::move(tweens_[i].onComplete);
+        tw.elapsed += deltaTime;
+        const float t = tw.duration <= 0 ? 1.0f : std::min(1.0f, tw.elapsed / tw.duration);
+        const bool last = t >= 1.0f;
+        const bool seen = drawn && (!owner || owner->activeInHierarchy());
+        if (tw.onUpdate && (last || seen))
+            tw.onUpdate(tw.from + (tw.to - tw.from) * Eased(tw.ease, t));
+        if (last && !tw.cancelled) {
+            tw.cancelled = true;
+            auto done = std::move(tw.onComplete);
             if (done) done();
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -10,13 +10,16 @@ namespace engine {
 class Node;
 
 // Tweening: a value or a node's local position moved over time, with update and completion
-// steps. A tween whose owner node has been destroyed stops silently.
+// steps. A tween whose owner node has been destroyed stops silently. Update steps are for the
+// eye: they run on drawn frames while the owner shows, and always with the last value, just
+// before completion, which comes at its time whether anything was drawn or not.
 class Tweens {
-public:
+  public:
     using Id = int;
     enum class Ease { Linear, OutQuad, InQuad };
 
-    // Tweens a float from 'from' to 'to'; onUpdate sees each value, onComplete runs once at the end.
+    // Tweens a float from 'from' to 'to'; onUpdate sees each value, onComplete runs once at the
+    // end.
     Id Value(Node* owner, float from, float to, float duration, std::function<void(float)> onUpdate,
              std::function<void()> onComplete = {}, Ease ease = Ease::Linear);
     // Moves owner's local position to 'to'.
@@ -28,9 +31,10 @@ public:
     bool Running(Id id) const;
     std::size_t count() const { return tweens_.size(); }
 
-    void Update(float deltaTime);
+    // drawn: the frame will be shown; without it only completions (and their last values) run.
+    void Update(float deltaTime, bool drawn = true);
 
-private:
+  private:
     struct Tween {
         Id id;
         const Node* ownerKey;
@@ -42,7 +46,7 @@ private:
         std::function<void()> onComplete;
         bool cancelled = false;
     };
-    std::vector<Tween> tweens_;
+    std::deque<Tween> tweens_;  // a step may start tweens: the running one must not move
     Id next_ = 1;
 };
 

@@ -12,15 +12,15 @@
 namespace engine {
 
 class NullBackend final : public Backend {
-public:
+  public:
     bool PollEvents(Engine&) override { return true; }
     void Draw(Engine&) override {}
+    bool DrawsFrames() const override { return false; }
 };
-
 
 // Headless platform: remembers what it was asked so tests can read it.
 class NullPlatform final : public Platform {
-public:
+  public:
     void SetClipboard(const std::string& text) override { clipboard = text; }
     std::string GetClipboard() override { return clipboard; }
     bool OpenURL(const std::string& url) override {
@@ -44,7 +44,7 @@ public:
 
 // Plays nothing; counts what would have played.
 class NullAudio final : public Audio {
-public:
+  public:
     void PlayMusic(const std::string& clip, bool loop) override {
         music = clip;
         playing = true;

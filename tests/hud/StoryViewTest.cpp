@@ -13,7 +13,7 @@ class Story : public ::testing::Test {
     StoryView* view() { return dynamic_cast<StoryView*>(gm().FindView("StoryView")); }
     std::string typed() { return t.TextOf("StoryView", "descTxt"); }
 
-    TestGame t;
+    TestGame t{TestGame::Drawn()};  // what these check is drawn
     int done = 0;
     Callback cb = [this] { ++done; };
 };
