@@ -36,8 +36,8 @@ using AnimationClips = std::shared_ptr<const std::vector<AnimationClip>>;
 
 // A clip player: named clips with lengths, played one at a time. Playing a clip puts every
 // animated part back to its rest pose first; a looping clip wraps, any other holds its last pose.
-// Frames only move the clip's time: the parts take their pose when it is drawn (Pose, through
-// Engine::PoseForDraw), so a headless run never computes a pose nobody sees.
+// Frames only move the clip's time: the parts take their pose before a frame is drawn
+// (BeforeDraw), so a headless run never computes a pose nobody sees.
 class Animation : public Component {
   public:
     AnimationClips clips;
@@ -57,6 +57,7 @@ class Animation : public Component {
 
     void Start() override;
     void Update(float deltaTime) override;
+    void BeforeDraw() override { Pose(); }
 
   private:
     struct Part {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/Animation.h"
 #include "engine/Widgets.h"
 #include "engine/null/NullBackend.h"
 
@@ -30,6 +29,7 @@ Engine::Engine(EngineServices services)
     sceneRoot_ = std::make_shared<Node>(*this, "SceneRoot");
     uiRoot_ = std::make_shared<Node>(*this, "UIRoot");
     uiRoot_->size = {kScreenWidth, kScreenHeight};
+    drawn_ = services_.backend->DrawsFrames();
 }
 
 Engine::~Engine() {
@@ -115,8 +115,7 @@ bool Engine::Frame(float deltaTime) {
             continue;
         c->LateUpdate();
     }
-    const bool drawn = services_.backend->DrawsFrames();
-    tweens_.Update(deltaTime, drawn);
+    tweens_.Update(deltaTime, drawn_);
     if (clock_.realtimeExact() >= nextSave_) {
         services_.prefs->Save();
         nextSave_ = clock_.realtimeExact() + kAutoSaveSeconds;
@@ -131,16 +130,20 @@ bool Engine::Frame(float deltaTime) {
     graveyard_.clear();
     deadComponents_.clear();
 
-    if (drawn) PoseForDraw();
+    if (drawn_) PrepareDraw();
     services_.backend->Draw(*this);
     return open && !services_.platform->quitRequested();
 }
 
-void Engine::PoseForDraw() {
-    // Every clip player gets frame calls, so the frame walk's list holds them all.
-    for (Component* c : components_)
-        if (!c->destroyed_)
-            if (auto* a = dynamic_cast<Animation*>(c)) a->Pose();
+void Engine::PrepareDraw() {
+    // Those that LateUpdate would visit, in the same order.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy())
+            continue;
+        c->BeforeDraw();
+    }
 }
 
 void Engine::SetPaused(bool paused) {

@@ -78,10 +78,10 @@ class Engine {
     // One frame: input and HTTP completions, Update, LateUpdate, tweens, end-of-frame
     // destruction, draw. False once the window was closed or the game asked to quit.
     bool Frame(float deltaTime);
-    // Puts every animated part in its pose of this moment; whatever draws a frame calls it
-    // first (Frame does when the backend draws frames).
-    void PoseForDraw();
-    bool drawsFrames() const { return services_.backend->DrawsFrames(); }
+    // BeforeDraw on every live component (poses, followed cameras): whatever draws a frame
+    // calls it first; Frame does when the backend draws frames.
+    void PrepareDraw();
+    bool drawsFrames() const { return drawn_; }
     // Going to the background (true) and coming back (false).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
@@ -123,6 +123,7 @@ class Engine {
     std::vector<std::shared_ptr<Node>> graveyard_;  // freed after the frame, never mid-call
     std::vector<std::shared_ptr<Component>> deadComponents_;
     bool paused_ = false;
+    bool drawn_ = true;  // the backend's frames are seen
     double nextSave_ = kAutoSaveSeconds;
     Handle<Button> pressed_;
     Handle<DragArea> dragging_;

@@ -56,6 +56,7 @@ bool Tweens::Running(Id id) const {
 }
 
 void Tweens::Update(float deltaTime, bool drawn) {
+    if (tweens_.empty()) return;
     // Index loop: callbacks may start new tweens, which first advance next frame.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {

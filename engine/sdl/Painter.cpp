@@ -192,7 +192,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 }
 
 void Painter::Draw(Engine& engine) {
-    engine.PoseForDraw();  // a headless run leaves poses to the frame that shows them
+    engine.PrepareDraw();  // a headless run leaves poses to the frame that shows them
     stats_ = {};
     time_ = engine.clock().realtimeExact();
     SDL_RenderSetClipRect(renderer_, nullptr);

@@ -69,7 +69,7 @@ TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
     EXPECT_NEAR(m->Find("arm")->localPosition.y, 0.5f, 1e-3f);
     EXPECT_TRUE(anim->isPlaying());
     ASSERT_TRUE(anim->Play("once"));
-    e.PoseForDraw();  // what a frame drawn now shows
+    e.PrepareDraw();  // what a frame drawn now shows
     EXPECT_EQ(m->Find("arm")->localPosition, (engine::Vec3{1, 0, 0})) << "back to its rest pose";
     for (int i = 0; i < 60; ++i) e.Frame(kFrame);
     EXPECT_FALSE(anim->isPlaying());
@@ -77,7 +77,7 @@ TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
         << "a clip that does not loop holds its end";
     anim->Rewind();
     EXPECT_EQ(anim->time(), 0);
-    e.PoseForDraw();
+    e.PrepareDraw();
     EXPECT_EQ(m->Find("leg")->localScale.x, 1);
 }
 
@@ -105,7 +105,7 @@ TEST(Animation, ClipsGivenOrReplacedAfterAPlayAreResolvedAgain) {
     anim.clips = clipsMoving("down", -4);  // the set playing stays valid until the next play
     e.Frame(kFrame);
     ASSERT_TRUE(anim.Play("down"));
-    e.PoseForDraw();
+    e.PrepareDraw();
     EXPECT_EQ(arm.localPosition.y, 0) << "back to its rest pose";
     for (int i = 0; i < 30; ++i) e.Frame(kFrame);
     EXPECT_NEAR(arm.localPosition.y, -2, 1e-3f);
@@ -149,8 +149,8 @@ TEST(Animation, HeadlessFramesPoseNothingUntilAFrameIsDrawn) {
         }
         EXPECT_EQ(h.Find("arm")->localPosition, arm) << "nothing posed headless";
         EXPECT_EQ(h.Find("leg")->localRotation.YawDegrees(), legYaw);
-        headless.PoseForDraw();
-        drawn.PoseForDraw();  // a play after the last drawn frame shows on the next
+        headless.PrepareDraw();
+        drawn.PrepareDraw();  // a play after the last drawn frame shows on the next
         for (const char* part : {"arm", "leg"}) {
             EXPECT_EQ(h.Find(part)->localPosition, d.Find(part)->localPosition) << part;
             EXPECT_EQ(h.Find(part)->localRotation.YawDegrees(),

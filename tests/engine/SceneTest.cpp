@@ -16,19 +16,31 @@ struct Recorder : engine::Component {
     void Start() override { log->push_back(tag + ":Start"); }
     void Update(float) override { log->push_back(tag + ":Update"); }
     void LateUpdate() override { log->push_back(tag + ":Late"); }
+    void BeforeDraw() override { log->push_back(tag + ":Draw"); }
     void OnDestroy() override { log->push_back(tag + ":Destroy"); }
     std::vector<std::string>* log;
     std::string tag;
 };
 
+// BeforeDraw comes after the frame's updates and tweens, only in frames that are drawn, only
+// for the components LateUpdate visits.
 TEST(Scene, LifecycleOrderAndCreationOrder) {
-    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
-    engine::Engine e(engine::EngineServices::Null());
-    e.CreateNode("a").AddComponent<Recorder>(&log, "a");
-    e.CreateNode("b").AddComponent<Recorder>(&log, "b");
-    e.Frame(0.016f);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "b:Awake", "a:Start", "a:Update", "b:Start",
-                                             "b:Update", "a:Late", "b:Late"}));
+    const std::vector<std::string> updates{"a:Awake", "b:Awake",  "c:Awake", "a:Start", "a:Update",
+                                           "b:Start", "b:Update", "a:Late",  "b:Late"};
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "headless");
+        std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+        engine::Engine e(drawn ? DrawnServices() : engine::EngineServices::Null());
+        e.CreateNode("a").AddComponent<Recorder>(&log, "a");
+        e.CreateNode("b").AddComponent<Recorder>(&log, "b");
+        e.CreateNode("c").AddComponent<Recorder>(&log, "c").node().SetActive(false);
+        e.tweens().Value(nullptr, 0, 1, 0, {}, [&] { log.push_back("tween"); });
+        e.Frame(0.016f);
+        std::vector<std::string> expected = updates;
+        expected.push_back("tween");
+        if (drawn) expected.insert(expected.end(), {"a:Draw", "b:Draw"});
+        EXPECT_EQ(log, expected);
+    }
 }
 
 TEST(Scene, DestroyNowAndAtEndOfFrameDiffer) {
