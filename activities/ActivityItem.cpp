@@ -12,6 +12,7 @@
 #include "growth/GoodsItem.h"
 #include "growth/PetView.h"
 #include "model/GameModel.h"
+#include "model/Ranges.h"
 
 namespace {
 
@@ -149,11 +150,13 @@ void ActivityItem::AddUseTimes(int times) {
 }
 
 int ActivityItem::GetMoneyTimes() {
-    return Game::Current().engine().prefs().GetInt("money_times", 0);
+    // A damaged count reads as the nearest one play makes, so adding to it cannot overflow.
+    return ranges::kCount.Clamp(Game::Current().engine().prefs().GetInt("money_times", 0));
 }
 
 void ActivityItem::addMoneyTimes() {
-    Game::Current().engine().prefs().SetInt("money_times", GetMoneyTimes() + 1);
+    Game::Current().engine().prefs().SetInt(
+        "money_times", ranges::kCount.Clamp(std::int64_t{GetMoneyTimes()} + 1));
 }
 
 // The ad rewards below pay even if the panel was closed while the video played; the row is

@@ -5,28 +5,17 @@
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "core/Notices.h"
-#include "core/Panel.h"
 #include "engine/Engine.h"
+#include "engine/Strings.h"
 #include "engine/Widgets.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
-
 constexpr const char* kTaken = "该礼包已领取，不可以重复领取";
 
 }  // namespace
-
-void RegisterGiftView(Game& game) {
-    RegisterPanel<GiftView>(game, "GiftView");
-}
 
 void GiftView::Awake() {
     BaseView::Awake();
@@ -36,7 +25,7 @@ void GiftView::Awake() {
 
 void GiftView::okBtnHandler() {
     const auto& scheme = Game::Current().config().gift;
-    const std::string code = Trim(input ? input->text : std::string());
+    const std::string code = engine::Trim(input ? input->text : std::string());
     // Switched on quietly, for this run only.
     if (!scheme.debugCode.empty() && code == scheme.debugCode) {
         GameManager::IsDebug() = true;

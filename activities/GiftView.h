@@ -1,8 +1,6 @@
 #pragma once
 #include "core/BaseView.h"
 
-class Game;
-
 // The gift-code panel: a promotional code, a code of the player's own and codes of the day pay
 // experience and diamonds once; a hidden code switches debug mode on. Codes are checked on the
 // device (activities/GiftCode.h) against the trusted clock.
@@ -19,5 +17,3 @@ class GiftView : public BaseView {
   protected:
     void Awake() override;
 };
-
-void RegisterGiftView(Game& game);

@@ -11,6 +11,7 @@
 #include "growth/GoodsItem.h"
 #include "growth/PetView.h"
 #include "model/GameModel.h"
+#include "model/LotteryCount.h"
 #include "model/ProVo.h"
 
 namespace {
@@ -60,11 +61,11 @@ void Show(engine::Node* n, bool on) {
 }  // namespace
 
 int LotteryView::GetTotalTimes1() {
-    return Game::Current().engine().prefs().GetInt("lottery_times1", 0);
+    return lottery::GetTotalTimes1();
 }
 
 void LotteryView::AddTotalTimes1(int times) {
-    Game::Current().engine().prefs().SetInt("lottery_times1", GetTotalTimes1() + times);
+    lottery::AddTotalTimes1(times);
 }
 
 const std::vector<GoodsInfo>& LotteryView::goods1() {

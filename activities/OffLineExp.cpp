@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "activities/BuffView.h"
 #include "battle/SceneModel.h"
@@ -12,15 +13,29 @@
 
 namespace offline {
 
+namespace {
+
+// A float payment as a 32-bit count, held at the limit (a cast of a larger float is undefined).
+std::int32_t CeilClamp32(float v) {
+    const float c = std::ceil(v);
+    if (!(c > 0.0f)) return 0;
+    if (c >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(c);
+}
+
+}  // namespace
+
 Earnings Compute(std::int64_t away, std::int64_t lastLogin, std::int64_t buffEndTime, int layer,
                  int offlineCoin) {
     const std::int64_t c = std::min<std::int64_t>(away, BuffView::maxTime);
     // The part of the absence, counted from its start, that the buff covered.
     const std::int64_t d = std::clamp<std::int64_t>(buffEndTime - lastLogin, 0, c);
     const float ratio = static_cast<float>((c - d) + 2 * d) / static_cast<float>(BuffView::maxTime);
-    const float exp = ratio * static_cast<float>(layer * 100000);
+    // Left to right in single precision: (ratio × chapter) × 100000, never an integer product
+    // that a high chapter would overflow.
+    const float exp = (ratio * static_cast<float>(layer)) * 100000.0f;
     const float coins = ratio * static_cast<float>(offlineCoin);
-    return {static_cast<std::int32_t>(std::ceil(exp)), static_cast<std::int32_t>(std::ceil(coins))};
+    return {CeilClamp32(exp), CeilClamp32(coins)};
 }
 
 std::string AlertText(std::int64_t t, const Earnings& e) {
@@ -41,13 +56,21 @@ std::string AlertText(std::int64_t t, const Earnings& e) {
 void OpenOffLineExpView() {
     auto& model = GameModel::Instance();
     const std::int64_t last = model.Get_LastLoginTime();
-    if (SceneModel::Instance().sceneId == SceneType::Empty || last == 0) return;
+    if (SceneModel::Instance().sceneId == SceneType::Empty) return;
+    if (last == 0) {  // the first run: nothing to pay, the baseline starts now
+        model.Set_LastLoginTime(model.GetDateTimeStamp());
+        return;
+    }
     if (model.serverTime == 0) {
         Notices::Instance().ShowAlert("请求失败，无法获取离线经验，尝试重新登录", Callback(),
                                       false);
         return;
     }
-    const std::int64_t t = static_cast<std::int64_t>(model.GetDateTimeStamp()) - last;
+    const int now = model.GetDateTimeStamp();
+    const std::int64_t t = static_cast<std::int64_t>(now) - last;
+    // The baseline moves with the payment, not a second later: a start that ends at once
+    // cannot be paid again for the same absence. It never moves back (see Set_LastLoginTime).
+    model.Set_LastLoginTime(now);
     if (t < kMinAwaySeconds) return;
     const Earnings e = Compute(t, last, model.buffEndTime, model.layer, model.offlineCoin());
     model.Add_Exp(e.exp);

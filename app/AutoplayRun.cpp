@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Chart.h"
+#include "app/OutputFile.h"
 #include "model/GameModel.h"
 
 AutoplayRun::AutoplayRun(const Options& options, std::uint64_t seed)
@@ -21,6 +22,7 @@ void AutoplayRun::Frame(Game& game, long long frame, std::FILE* out) {
         // The chapter the save began at is not news.
         if (chapter_ == 0) chapter_ = chapter;
         if (chapter > chapter_) {
+            for (int c = chapter_ + 1; c <= chapter; ++c) report_.Reached(c, frame / 60);
             chapter_ = chapter;
             std::fprintf(out, "chapter %d reached at %lld s (%.2f h) simulated\n", chapter,
                          frame / 60, static_cast<double>(frame) / 216000.0);
@@ -37,18 +39,23 @@ int AutoplayRun::Finish(Game& game, double seconds, std::FILE* err) {
     std::string error;
     if (!options_.reportPath.empty()) {
         const Report::Header header{seed_, GameModel::Instance().serverTime, seconds};
-        if (!report_.Write(options_.reportPath, report_.Json(header, end, counts()), error)) {
-            std::fprintf(err, "idlerpg: report %s: %s\n", options_.reportPath.c_str(),
-                         error.c_str());
+        if (!WriteOutputBytes(options_.reportPath, options_.dataDir,
+                              report_.Json(header, end, counts()), error)) {
+            std::fprintf(err, "idlerpg: report %s\n", error.c_str());
             code = 2;
         }
     }
     if (!options_.reportPngPath.empty()) {
         auto samples = report_.samples();
         if (samples.empty() || samples.back().seconds != end.seconds) samples.push_back(end);
-        if (!WriteChart(options_.reportPngPath, samples, seed_, error)) {
-            std::fprintf(err, "idlerpg: chart %s: %s\n", options_.reportPngPath.c_str(),
-                         error.c_str());
+        const bool drawn = WriteOutputFile(
+            options_.reportPngPath, options_.dataDir,
+            [&](const std::string& temp, std::string& why) {
+                return WriteChart(temp, samples, seed_, why);
+            },
+            error);
+        if (!drawn) {
+            std::fprintf(err, "idlerpg: chart %s\n", error.c_str());
             code = 2;
         }
     }

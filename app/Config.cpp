@@ -11,6 +11,7 @@
 #include "activities/GiftCode.h"
 #include "app/BoundedFile.h"
 #include "engine/Http.h"
+#include "engine/Json.h"
 
 namespace {
 
@@ -331,24 +332,27 @@ bool LoadConfig(const std::string& path, GameConfig& out, std::string& error) {
 
 bool ReadConfigText(const std::string& text, const std::string& path, GameConfig& out,
                     std::string& error) {
-    json j;
     // Messages give the place of a fault, never the text around it: it may hold a secret.
-    try {
-        j = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxConfigDepth) throw std::length_error("nested too deep");
-            return true;
-        });
-    } catch (const json::parse_error& e) {
-        error = "config " + path + " is not valid JSON (" +
-                LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ")";
-        return false;
-    } catch (const json::out_of_range&) {
-        error = "config " + path + " holds a number too large";
-        return false;
-    } catch (const std::exception&) {
-        error = "config " + path + " is nested too deep";
-        return false;
+    engine::JsonParsed parsed = engine::ParseJson(text, {kMaxConfigBytes, kMaxConfigDepth});
+    using Fault = engine::JsonParsed::Fault;
+    switch (parsed.fault) {
+        case Fault::None:
+            break;
+        case Fault::TooLarge:
+            error = "config " + path + " is too large";
+            return false;
+        case Fault::Syntax:
+            error = "config " + path + " is not valid JSON (" +
+                    LineAndColumn(text, parsed.byte > 0 ? parsed.byte - 1 : 0) + ")";
+            return false;
+        case Fault::NumberOutOfRange:
+            error = "config " + path + " holds a number too large";
+            return false;
+        case Fault::TooDeep:
+            error = "config " + path + " is nested too deep";
+            return false;
     }
+    const json j = std::move(parsed.value);
     if (!j.is_object()) {
         error = "config " + path + " must hold a JSON object";
         return false;
@@ -368,7 +372,8 @@ bool ReadConfigText(const std::string& text, const std::string& path, GameConfig
         return false;
     }
     out.fontPath = Resolve(base, font);
-    if (!std::filesystem::is_directory(out.assetsDir + "/layouts")) {
+    std::error_code ec;  // a name too long for the file system is no folder, not an abort
+    if (!std::filesystem::is_directory(out.assetsDir + "/layouts", ec)) {
         error = "config " + path + ": field \"assetsDir\": no layouts under " + out.assetsDir;
         return false;
     }

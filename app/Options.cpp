@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/GameFiles.h"
+
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
@@ -31,6 +33,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     app.add_option("--simulate", simulate,
                    "run this much game time as fast as possible, then exit");
     app.add_option("--screenshot", o.screenshotPath, "write the last frame to this PNG at exit");
+    app.add_option("--renderer", o.renderer,
+                   "draw the window with the software painter or the GPU (default: the GPU "
+                   "where there is one)")
+        ->check(CLI::IsMember({"software", "accelerated"}));
     std::string seed;
     app.add_option("--seed", seed, "seed of the random generator (0 to 2^64-1)");
     std::string restore;
@@ -42,6 +48,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     auto* importOpt =
         app.add_option("--import", o.importPath, "show what FILE holds; with --yes, load it");
     app.add_flag("--yes", o.yes, "with --import: replace the save");
+    app.add_flag("--force", o.force, "with --restore-backup: replace a save that passes its check");
     exportOpt->excludes(importOpt)->excludes(restoreOpt);
     importOpt->excludes(restoreOpt);
     app.add_option("--open", o.openPanels,
@@ -109,6 +116,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (exportOpt->count() && o.exportPath.empty())
         return Refuse(std::move(r), "--export must name a file");
     if (o.yes && !importOpt->count()) return Refuse(std::move(r), "--yes goes with --import");
+    if (o.force && !restoreOpt->count())
+        return Refuse(std::move(r), "--force goes with --restore-backup");
     if (o.configPath.empty()) o.configPath = DefaultConfigPath();
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     return r;
@@ -121,6 +130,4 @@ std::string DefaultDataDir() {
     return "idlerpg-data";
 }
 
-std::string DefaultConfigPath() {
-    return std::string(IDLERPG_SOURCE_DIR) + "/config/dev.json";
-}
+std::string DefaultConfigPath() { return engine::GameFile("config/dev.json"); }

@@ -6,9 +6,10 @@
 
 // The command line:
 // idlerpg [--config FILE] [--data-dir DIR] [--services URL] [--headless] [--simulate SECONDS]
-//         [--screenshot FILE.png] [--seed N] [--open NAME]...
+//         [--screenshot FILE.png] [--seed N] [--open NAME]... [--renderer software|accelerated]
 //         [--autoplay] [--report FILE.json] [--report-png FILE.png]
-// idlerpg [--data-dir DIR] --restore-backup [FILE] | --export FILE | --import FILE [--yes]
+// idlerpg [--data-dir DIR] --restore-backup [FILE] [--force] | --export FILE | --import FILE
+// [--yes]
 struct Options {
     std::string configPath;
     std::string dataDir;
@@ -16,6 +17,7 @@ struct Options {
     bool headless = false;
     std::optional<double> simulateSeconds;
     std::string screenshotPath;
+    std::string renderer;  // --renderer software|accelerated; empty: chosen by the machine
     std::optional<std::uint64_t> seed;
     std::vector<std::string> openPanels;  // --open NAME, in order
     // With --simulate: the scripted player of every panel, and the progress report and chart.
@@ -24,6 +26,7 @@ struct Options {
     std::string reportPngPath;
     // The save commands: each runs instead of the game.
     std::optional<std::string> restoreBackup;  // empty: the newest good backup
+    bool force = false;                        // --restore-backup over a save that passes its check
     std::string exportPath;
     std::string importPath;
     bool yes = false;

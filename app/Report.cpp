@@ -1,10 +1,7 @@
 #include "app/Report.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 
 #include "app/Autoplay.h"
 #include "battle/Actors.h"
@@ -109,7 +106,13 @@ std::string Report::Json(const Header& h, const ReportSample& end,
     out += ",\n  \"samples\": [";
     for (std::size_t i = 0; i < samples_.size(); ++i)
         out += (i ? ",\n    " : "\n    ") + SampleJson(samples_[i]);
-    out += "\n  ],\n  \"totals\": " + SampleJson(end);
+    out += "\n  ],\n  \"chaptersReached\": {";
+    bool first = true;
+    for (const auto& [chapter, seconds] : reached_) {
+        out += (first ? "\"" : ", \"") + std::to_string(chapter) + "\": " + std::to_string(seconds);
+        first = false;
+    }
+    out += "},\n  \"totals\": " + SampleJson(end);
     if (counts) {
         out.pop_back();  // the totals go on with what the autoplayer counted
         std::int64_t all = 0;
@@ -129,18 +132,4 @@ std::string Report::Json(const Header& h, const ReportSample& end,
         out += "}";
     }
     return out + "\n}\n";
-}
-
-bool Report::Write(const std::string& path, const std::string& text, std::string& error) const {
-    const std::filesystem::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return error = std::strerror(errno), false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    error = ok ? std::strerror(errno) : "could not be written completely (disk full?)";
-    std::remove(temp.c_str());
-    return false;
 }

@@ -46,13 +46,15 @@ class Report {
 
     void Add(ReportSample s) { samples_.push_back(std::move(s)); }
     const std::vector<ReportSample>& samples() const { return samples_; }
+    // The first game second at which the chapter was reached (or passed); the first call for a
+    // chapter counts.
+    void Reached(int chapter, std::int64_t seconds) { reached_.emplace(chapter, seconds); }
 
     // The whole file; totals are the last sample plus the autoplayer's counts.
     std::string Json(const Header& header, const ReportSample& end,
                      const AutoplayCounts* counts) const;
-    // Written beside the target and renamed once whole.
-    bool Write(const std::string& path, const std::string& text, std::string& error) const;
 
   private:
     std::vector<ReportSample> samples_;
+    std::map<int, std::int64_t> reached_;
 };

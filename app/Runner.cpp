@@ -15,9 +15,11 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "app/Config.h"
 #include "app/OpenPanels.h"
+#include "app/OutputFile.h"
 #include "app/SaveCommands.h"
 #include "app/ScriptedPlayer.h"
 #include "battle/Actors.h"
@@ -30,8 +32,7 @@
 #include "engine/curl/CurlHttp.h"
 #endif
 #ifdef IDLERPG_HAVE_sqlite
-#include "engine/sqlite/SqliteBackups.h"
-#include "engine/sqlite/SqlitePrefs.h"
+#include "app/SaveSession.h"
 #endif
 #ifdef IDLERPG_HAVE_sdl
 #include "engine/sdl/Sdl.h"
@@ -122,32 +123,36 @@ bool WholePng(const std::string& path, std::string& error) {
     return ok;
 }
 
-// The last frame as a PNG: the window's own, or drawn now by the software renderer. Written
-// beside the target and renamed once whole, so a failure leaves no cut file under its name.
-int WriteScreenshot(Game& game, const std::string& path, std::FILE* err) {
-    std::string error;
+// The last frame as a PNG: the window's own, or drawn now by the software renderer, through
+// the output-file helper (a temporary beside it, renamed once whole).
+int WriteScreenshot(Game& game, const std::string& path, const std::string& dataDir,
+                    std::FILE* err) {
     engine::Engine& engine = game.engine();
-    const std::filesystem::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp.png")).string();
-    bool ok = engine.backend().SaveScreenshot(engine, temp, error);
+    std::string error;
+    const bool ok = WriteOutputFile(
+        path, dataDir,
+        [&](const std::string& temp, std::string& why) {
+            bool drawn = engine.backend().SaveScreenshot(engine, temp, why);
 #ifdef IDLERPG_HAVE_sdl
-    if (!ok) ok = engine::sdl::RenderScreenshot(engine, WindowSettings(game.config()), temp, error);
+            if (!drawn)
+                drawn =
+                    engine::sdl::RenderScreenshot(engine, WindowSettings(game.config()), temp, why);
 #endif
-    ok = ok && WholePng(temp, error);
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
+            return drawn && WholePng(temp, why);
+        },
+        error);
     if (ok) return 0;
-    std::remove(temp.c_str());
-    std::fprintf(err, "idlerpg: screenshot %s: %s\n", path.c_str(), error.c_str());
+    std::fprintf(err, "idlerpg: screenshot %s\n", error.c_str());
     return 2;
 }
 
 }  // namespace
 
 int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
+    if (const std::string bad = CheckOutputPaths(options); !bad.empty()) {
+        std::fprintf(err, "idlerpg: %s\n", bad.c_str());
+        return 2;
+    }
     if (auto code = RunSaveCommand(options, out, err)) return *code;
     GameConfig config;
     std::string error;
@@ -180,13 +185,11 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         return 2;
     }
     engine::SqlitePrefs& store = *opened.prefs;
-    // A stepped run saves every minute of game time; a power cut may cost it a second of real
-    // time, no more.
-    if (options.simulateSeconds) store.SetSaveSpacing(1.0);
     services.prefs = std::move(opened.prefs);
 #endif
 #ifdef IDLERPG_HAVE_sdl
-    const engine::sdl::Settings window = WindowSettings(config);
+    engine::sdl::Settings window = WindowSettings(config);
+    window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
@@ -202,10 +205,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     Game game(std::move(services), std::move(config));
     game.engine().log().SetEcho(err, false);
 #ifdef IDLERPG_HAVE_sqlite
-    store.SetErrorSink([&log = game.engine().log()](std::string_view line) { log.Error(line); });
-#endif
-#ifdef IDLERPG_HAVE_sdl
-    engine::sdl::RegisterTextures(game.engine().resources(), window);
+    SaveSession save(game, store, options.dataDir, options.simulateSeconds.has_value());
 #endif
     game.Boot(ComposeGame);
     OpenPanels panels(options.openPanels);
@@ -215,16 +215,15 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     }
     AfterFrame afterFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
-    // Play begins on a file that passed its checks: the first backup, then one per half hour.
-    engine::SqliteBackups backups(
-        store, options.dataDir,
-        [&log = game.engine().log()](std::string_view line) { log.Error(line); });
-    backups.Start();
-    afterFrame = [&backups](double dt) { backups.Frame(dt); };
+    afterFrame = [&save](double dt) { save.Frame(dt); };
 #endif
     auto finish = [&](int code) {
-        if (code != 0 || options.screenshotPath.empty()) return code;
-        return WriteScreenshot(game, options.screenshotPath, err);
+        if (code == 0 && !options.screenshotPath.empty())
+            code = WriteScreenshot(game, options.screenshotPath, options.dataDir, err);
+#ifdef IDLERPG_HAVE_sqlite
+        code = save.Finish(code, err);
+#endif
+        return code;
     };
     if (options.simulateSeconds)
         return finish(Simulate(game, *options.simulateSeconds, panels, out, afterFrame,

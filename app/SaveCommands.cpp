@@ -11,8 +11,10 @@
 #include <filesystem>
 
 #include "app/BoundedFile.h"
+#include "app/OutputFile.h"
 #include "app/SaveExport.h"
 #ifdef IDLERPG_HAVE_sqlite
+#include "engine/sqlite/SaveFileLock.h"
 #include "engine/sqlite/SqliteBackups.h"
 #include "engine/sqlite/SqlitePrefs.h"
 #endif
@@ -40,10 +42,6 @@ std::string UtcStamp() {
     return buf;
 }
 
-bool SyncFd(int fd) {
-    return ::fsync(fd) == 0;
-}
-
 void SyncDir(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -51,14 +49,14 @@ void SyncDir(const std::string& dir) {
     ::close(fd);
 }
 
-// Writes bytes to path through a temporary beside it: synced, then renamed, so the path holds
-// either its old content or all of the new.
-bool WriteWhole(const std::string& path, const std::string& bytes, std::string& why) {
-    const fs::path target(path);
-    const std::string temp =
-        (target.parent_path() / ("." + target.filename().string() + ".tmp")).string();
-    const int fd =
-        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Writes bytes to a new file, synced; false with why.
+bool WriteSynced(const std::string& path, const std::string& bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
@@ -73,26 +71,21 @@ bool WriteWhole(const std::string& path, const std::string& bytes, std::string& 
         else
             done += static_cast<std::size_t>(n);
     }
-    if (!ok) why = std::strerror(errno);
-    if (ok && !SyncFd(fd)) {
+    if (!ok) why = errno ? std::strerror(errno) : "could not be written completely";
+    if (ok && ::fsync(fd) != 0) {
         ok = false;
         why = std::strerror(errno);
     }
-    ::close(fd);
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncDir(target.parent_path().empty() ? "." : target.parent_path().string());
-    return true;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
 }
 
 int Refuse(std::FILE* err, const std::string& line) {
-    std::fprintf(err, "idlerpg: %s\n", line.c_str());
+    std::fprintf(err, "idlerpg: %s\n", OneLine(line).c_str());
     return 2;
 }
 
@@ -131,46 +124,97 @@ std::string RestoreCommand(const std::string& dataDir, const std::string& file) 
            (file.empty() ? "" : " " + Quoted(file));
 }
 
-int Restore(const Options& o, std::FILE* out, std::FILE* err) {
+// The backup the command names: a bare name is looked for in the backups folder first.
+std::string ResolveBackup(const Options& o, std::string& why) {
     const fs::path dir(o.dataDir);
     std::string backup = *o.restoreBackup;
     if (backup.empty()) {
         backup = SqliteBackups::NewestGood(o.dataDir);
         if (backup.empty())
-            return Refuse(err, "no backup in " + (dir / SqliteBackups::kDirName).string() +
-                                   " passes its check; nothing changed");
-    } else if (backup.find('/') == std::string::npos &&
-               fs::exists(dir / SqliteBackups::kDirName / backup)) {
-        backup = (dir / SqliteBackups::kDirName / backup).string();
+            why = "no backup in " + (dir / SqliteBackups::kDirName).string() +
+                  " holds a player and passes its check; nothing changed";
+        return backup;
     }
-    if (std::string why = SqlitePrefs::CheckFile(backup); !why.empty())
-        return Refuse(err, "backup " + backup + " " + why + "; nothing changed");
-    std::string bytes, why;
+    const std::string inFolder = (dir / SqliteBackups::kDirName / backup).string();
+    if (backup.find('/') == std::string::npos && Exists(inFolder)) return inFolder;
+    return backup;
+}
+
+// A name beside the save that nothing holds yet, for the refused file and its journals.
+std::string AsideName(const std::string& save) {
+    const std::string base = save + ".refused-" + UtcStamp();
+    for (int n = 0;; ++n) {
+        const std::string name = n == 0 ? base : base + "-" + std::to_string(n);
+        if (!Exists(name) && !Exists(name + "-wal") && !Exists(name + "-journal")) return name;
+    }
+}
+
+// The refused file kept under another name while prefs.db still holds it: a second link, or
+// where links are not to be had, a synced copy.
+bool KeepAside(const std::string& save, const std::string& aside, std::string& why) {
+    if (::link(save.c_str(), aside.c_str()) == 0) return true;
+    std::string bytes;
+    if (!ReadBoundedFile(save, 64u << 20, bytes, why)) return false;
+    return WriteSynced(aside, bytes, why);
+}
+
+// Puts a backup in place of the save. The copy is written and synced under a temporary name
+// first; the refused file's journals go aside (so SQLite never replays them onto the copy); the
+// refused file gets its second name; then one rename replaces the save. A kill at any moment
+// leaves a save in place: the refused file or the backup, and the refused file kept.
+int Restore(const Options& o, std::FILE* out, std::FILE* err) {
+    const std::string save = (fs::path(o.dataDir) / SqlitePrefs::kFileName).string();
+    std::string why;
+    const std::string backup = ResolveBackup(o, why);
+    if (backup.empty()) return Refuse(err, why);
+    if (std::string bad = SqlitePrefs::CheckFile(backup); !bad.empty())
+        return Refuse(err, "backup " + backup + " " + bad + "; nothing changed");
+    const bool hasSave = Exists(save);
+    // Held for the whole command: no game starts on the save while it is replaced.
+    const engine::SaveFileLock lock(save);
+    if (hasSave && !lock.held())
+        return Refuse(err, lock.busy() ? "save file " + save +
+                                             " is in use by a running game; close it first; "
+                                             "nothing changed"
+                                       : "save file " + save + " cannot be opened: " +
+                                             std::strerror(errno) + "; nothing changed");
+    if (hasSave && !o.force && SqlitePrefs::CheckFile(save).empty())
+        return Refuse(err, "save file " + save +
+                               " passes its check; to replace it anyway add --force; nothing "
+                               "changed");
+    std::string bytes;
     if (!ReadBoundedFile(backup, 64u << 20, bytes, why))
         return Refuse(err, "backup " + backup + " cannot be read: " + why + "; nothing changed");
-    const std::string save = (dir / SqlitePrefs::kFileName).string();
-    const std::string aside = save + ".refused-" + UtcStamp();
-    // The refused file is kept (with its journals), never deleted.
-    std::error_code ec;
-    std::string moved;
-    for (const char* suffix : {"", "-wal", "-journal"}) {
+    const std::string temp =
+        (fs::path(o.dataDir) / (".prefs.db.restore-" + std::to_string(::getpid()))).string();
+    ::unlink(temp.c_str());
+    if (!WriteSynced(temp, bytes, why))
+        return Refuse(err, "cannot write " + temp + ": " + why + "; nothing changed");
+    const std::string aside = AsideName(save);
+    for (const char* suffix : {"-wal", "-journal"}) {
         const std::string from = save + suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        if (fs::exists(fs::symlink_status(aside + suffix, ec)))
-            return Refuse(err, aside + suffix + " is already there; nothing changed");
+        if (!Exists(from)) continue;
+        if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0) {
+            why = std::strerror(errno);
+            ::unlink(temp.c_str());
+            return Refuse(err, "cannot move " + from + " aside: " + why);
+        }
     }
-    for (const char* suffix : {"", "-wal", "-journal"}) {
-        const std::string from = save + suffix;
-        if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0)
-            return Refuse(err, "cannot move " + from + " aside: " + std::strerror(errno));
-        if (*suffix == '\0') moved = aside;
+    SyncDir(o.dataDir);
+    if (hasSave && !KeepAside(save, aside, why)) {
+        ::unlink(temp.c_str());
+        return Refuse(err, "cannot keep " + save + " as " + aside + ": " + why);
     }
-    if (!WriteWhole(save, bytes, why))
-        return Refuse(err, "cannot write " + save + ": " + why +
-                               (moved.empty() ? "" : "; the old save is " + moved));
-    std::fprintf(out, "restored %s from %s%s\n", save.c_str(), backup.c_str(),
-                 moved.empty() ? "" : (", the old save is now " + moved).c_str());
+    if (std::rename(temp.c_str(), save.c_str()) != 0) {
+        why = std::strerror(errno);
+        ::unlink(temp.c_str());
+        return Refuse(err, "cannot put the backup in place of " + save + ": " + why);
+    }
+    SyncDir(o.dataDir);
+    std::fprintf(out, "%s\n",
+                 OneLine("restored " + save + " from " + backup +
+                         (hasSave ? ", the old save is now " + aside : ""))
+                     .c_str());
     return 0;
 }
 
@@ -184,16 +228,22 @@ std::unique_ptr<SqlitePrefs> OpenStore(const Options& o, std::FILE* err, int& co
 }
 
 int Export(const Options& o, std::FILE* out, std::FILE* err) {
+    const std::string save = (fs::path(o.dataDir) / SqlitePrefs::kFileName).string();
+    if (!Exists(save)) return Refuse(err, "no save file " + save + " to export");
+    std::string why;
+    if (why = CheckOutputPath(o.exportPath, o.dataDir); !why.empty())
+        return Refuse(err, "export " + why + "; nothing written");
     int code = 0;
     auto store = OpenStore(o, err, code);
     if (!store) return code;
     saveexport::Record record;
     for (auto& [k, v] : store->Entries()) record.emplace(k, std::move(v));
-    std::string why;
-    if (!WriteWhole(o.exportPath, saveexport::Write(record), why))
-        return Refuse(err, "cannot write " + o.exportPath + ": " + why);
-    std::fprintf(out, "exported %s to %s: %s\n", store->path().c_str(), o.exportPath.c_str(),
-                 Preview(record).c_str());
+    if (!WriteOutputBytes(o.exportPath, o.dataDir, saveexport::Write(record), why))
+        return Refuse(err, "export " + why);
+    std::fprintf(
+        out, "%s\n",
+        OneLine("exported " + store->path() + " to " + o.exportPath + ": " + Preview(record))
+            .c_str());
     return 0;
 }
 
@@ -205,7 +255,8 @@ int Import(const Options& o, std::FILE* out, std::FILE* err) {
     saveexport::Record record;
     if (std::string bad = saveexport::Read(text, record); !bad.empty())
         return Refuse(err, "import " + o.importPath + " " + bad + "; nothing changed");
-    std::fprintf(out, "import %s holds: %s\n", o.importPath.c_str(), Preview(record).c_str());
+    std::fprintf(out, "%s\n",
+                 OneLine("import " + o.importPath + " holds: " + Preview(record)).c_str());
     if (!o.yes) {
         std::fprintf(out, "nothing changed; run again with --yes to replace the save in %s\n",
                      o.dataDir.c_str());
@@ -216,10 +267,16 @@ int Import(const Options& o, std::FILE* out, std::FILE* err) {
     if (!store) return code;
     std::string backup;
     {
-        SqliteBackups backups(*store, o.dataDir);
+        // Its complaints are the one line below, not lines of their own.
+        std::string said;
+        SqliteBackups backups(*store, o.dataDir, [&said](std::string_view line) {
+            if (said.empty()) said = line;
+        });
         backup = backups.Complete(why);
+        if (backup.empty() && !said.empty()) why = said.substr(said.find(' ') + 1);
     }
-    if (backup.empty()) return Refuse(err, "cannot back up the current save: " + why);
+    if (backup.empty())
+        return Refuse(err, "cannot back up the current save: " + why + "; nothing changed");
     SqlitePrefs::Entries_t entries;
     for (auto& [k, v] : record) entries.emplace(k, std::move(v));
     if (!store->ReplaceAll(entries, why))
@@ -237,9 +294,10 @@ std::string RestoreHint(const std::string& dataDir) {
 #ifdef IDLERPG_HAVE_sqlite
     const std::string good = SqliteBackups::NewestGood(dataDir);
     if (good.empty())
-        return "; no good backup in " + (fs::path(dataDir) / SqliteBackups::kDirName).string();
-    return "; the newest good backup is " + good +
-           ", restore it with: " + RestoreCommand(dataDir, "");
+        return OneLine("; no good backup in " +
+                       (fs::path(dataDir) / SqliteBackups::kDirName).string());
+    return OneLine("; the newest good backup is " + good +
+                   ", restore it with: " + RestoreCommand(dataDir, ""));
 #else
     return {};
 #endif

@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/Digest.h"
+#include "engine/Json.h"
+#include "model/Ranges.h"
 
 namespace saveexport {
 
@@ -73,6 +77,12 @@ std::string Shown(const std::string& key) {
     return s;
 }
 
+bool GoodsListInReach(std::string_view goods) {
+    return goods.size() <= ranges::kMaxGoodsTextBytes &&
+           static_cast<std::size_t>(std::count(goods.begin(), goods.end(), '_')) <
+               ranges::kMaxGoodsKinds;
+}
+
 std::string ReadEntry(const std::string& key, const json& e, Record& out) {
     const std::string where = "key \"" + Shown(key) + "\"";
     if (key.size() > kMaxKeyBytes) return "a key is longer than a save can hold";
@@ -88,6 +98,10 @@ std::string ReadEntry(const std::string& key, const json& e, Record& out) {
         if (value.is_number_unsigned() && value.get<unsigned long long>() > INT32_MAX)
             return where + " is outside the int range";
         if (v < INT32_MIN || v > INT32_MAX) return where + " is outside the int range";
+        // What the game would clamp on reading is refused here, so an import never changes.
+        if (const auto range = ranges::ForKey(key); range && !range->Holds(v))
+            return where + " is outside its range " + std::to_string(range->min) + ".." +
+                   std::to_string(range->max);
         out.emplace(key, static_cast<int>(v));
         return {};
     }
@@ -97,6 +111,8 @@ std::string ReadEntry(const std::string& key, const json& e, Record& out) {
         std::string bytes = s;
         if (type == "bytes" && !Unhex(s, bytes)) return where + " is not hexadecimal bytes";
         if (bytes.size() > kMaxValueBytes) return where + " is longer than a save can hold";
+        if (key == "goods" && !GoodsListInReach(bytes))
+            return where + " lists more goods than play can hold";
         out.emplace(key, std::move(bytes));
         return {};
     }
@@ -125,18 +141,12 @@ std::string Write(const Record& record) {
 
 std::string Read(std::string_view text, Record& out) {
     out.clear();
-    if (text.size() > kMaxFileBytes) return "is larger than an export can be";
-    json doc;
-    try {
-        doc = json::parse(text, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw std::length_error("too deep");
-            return true;
-        });
-    } catch (const json::parse_error&) {
-        return "is not a whole export (damaged or cut short)";
-    } catch (const std::exception&) {
-        return "is not an export of this game";
-    }
+    engine::JsonParsed parsed = engine::ParseJson(text, {kMaxFileBytes, kMaxDepth});
+    using Fault = engine::JsonParsed::Fault;
+    if (parsed.fault == Fault::TooLarge) return "is larger than an export can be";
+    if (parsed.fault == Fault::Syntax) return "is not a whole export (damaged or cut short)";
+    if (!parsed) return "is not an export of this game";
+    const json doc = std::move(parsed.value);
     std::string extra;
     if (!doc.is_object()) return "is not an export of this game";
     if (!doc.contains("format") || doc.at("format") != kFormat)

@@ -54,8 +54,8 @@ bool Player::HasTarget() const {
     return static_cast<bool>(target);
 }
 
-void Player::Kill(engine::Handle<SceneActor> monster) {
-    target = engine::HandleCast<Monster>(monster);
+void Player::Kill(engine::Handle<Monster> monster) {
+    target = std::move(monster);
     Monster* m = target.get();
     if (!m) return;
     TurnTowards(m->node(), position());
@@ -193,6 +193,8 @@ void Monster::Awake() {
     SetUp();
     PlayAction("idle");
     hpMax = hp = FightModel::Instance().GetMonsterHp();
+    // The hero may stand right in front of it on the camera's line: shown through him.
+    if (!node().GetComponent<engine::Silhouette>()) node().AddComponent<engine::Silhouette>();
 }
 
 void Monster::OnDestroy() {

@@ -18,15 +18,16 @@ struct BattleStats {
 
 // The hero: walks to the target, plays the four-attack cycle, is paid for each kill and keeps
 // the pet at its side.
-class Player : public SceneObj, public HeroActor {
+class Player : public SceneObj {
   public:
     void Awake() override;
     void Update(float deltaTime) override { Step(deltaTime); }
     void OnDestroy() override;
 
-    bool HasTarget() const override;
-    void Kill(engine::Handle<SceneActor> monster) override;
-    void PlayAction(const std::string& name) override { SceneObj::PlayAction(name); }
+    // True while the hero has a live target (a destroyed one counts as none).
+    bool HasTarget() const;
+    // Walks to the monster and starts the attack cycle.
+    void Kill(engine::Handle<Monster> monster);
     void Attack(const std::string& actionName);
     void ActionEnd(const std::string& actionName) override;
 

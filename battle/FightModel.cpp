@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/Game.h"
 #include "core/Notices.h"
+#include "core/PanelOpeners.h"
 #include "model/GameModel.h"
+#include "model/PetStats.h"
+#include "model/Titles.h"
 
 FightModel& FightModel::Instance() {
     return Game::Current().Get<FightModel>();
@@ -41,8 +43,8 @@ void FightModel::AddList(const std::vector<ProVo>& list) {
 }
 
 void FightModel::CalculateFight() {
-    auto& hooks = GrowthHooks::Instance();
-    if (hooks.checkTitles) hooks.checkTitles(true);
+    // RoleTitleItem.CheckOpen(true): the dialog of a new title is the role panel's, above.
+    if (titles::UnlockNew() != 0) PanelOpeners::Instance().Open("TitleTips");
     const float old = fight;
     auto& model = GameModel::Instance();
     const float L = static_cast<float>(model.lev);
@@ -56,8 +58,8 @@ void FightModel::CalculateFight() {
         AddList(piece->GetProList(0, false));
         if (piece->washProList) AddList(*piece->washProList);
     }
-    if (hooks.titlePros) AddList(hooks.titlePros());
-    if (hooks.petPros) AddList(hooks.petPros(0));
+    AddList(titles::UnlockedPros());
+    AddList(pet::GetProList(0));
     float sum = hpMax * fight_hp;
     sum = sum + attack * fight_attack;
     sum = sum + defend * fight_defend;

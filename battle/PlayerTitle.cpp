@@ -1,12 +1,12 @@
 #include "battle/PlayerTitle.h"
 
-#include "battle/GrowthHooks.h"
 #include "core/Game.h"
 #include "engine/Engine.h"
 #include "engine/Projection.h"
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
 #include "model/GameModel.h"
+#include "model/Titles.h"
 
 // The picture is a child of this node, so hiding it leaves this component running.
 void PlayerTitle::Start() {
@@ -36,7 +36,7 @@ void PlayerTitle::UpdateTitle(int id) {
     if (!titleImage) return;
     titleImage->node().SetActive(id != 0);
     if (id == 0) return;
-    if (auto& sprite = GrowthHooks::Instance().titleSprite) titleImage->sprite = sprite(id);
+    titleImage->sprite = titles::GetSprite(id);
 }
 
 void FigureDrag::Awake() {

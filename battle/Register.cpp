@@ -1,10 +1,11 @@
 #include "battle/Register.h"
 
-#include "battle/Actors.h"
 #include "battle/FightModel.h"
 #include "battle/PlayerTitle.h"
 #include "battle/SceneModel.h"
+#include "battle/Waves.h"
 #include "core/Game.h"
+#include "core/Panel.h"
 #include "engine/Engine.h"
 #include "engine/FollowCamera.h"
 #include "engine/ModelLoader.h"
@@ -34,20 +35,9 @@ void RegisterBattle(Game& game) {
         e.log().Error("model: " + err);
     SetUpScene(e);
 
+    RegisterPanelClass<FigureDrag>(game, "FigureDrag");
+
     auto& s = game.seams();
-    s.waves = &SceneModel::Instance();
+    s.waves = &Waves::Instance();
     s.calculateFight = [] { FightModel::Instance().CalculateFight(); };
-    s.healHero = [] {
-        auto& f = FightModel::Instance();
-        f.hp = f.hpMax;
-    };
-    s.addPlayer = [](engine::Node& model) -> HeroActor* {
-        Player& hero = model.AddComponent<Player>();
-        if (engine::Node* title = model.Find("title")) title->AddComponent<PlayerTitle>();
-        return &hero;
-    };
-    s.addMonster = [](engine::Node& model) -> SceneActor* {
-        return &model.AddComponent<Monster>();
-    };
-    s.monsterModelName = [](SceneType id) { return Monster::GetModelName(id); };
 }

@@ -2,6 +2,6 @@
 
 class Game;
 
-// Loads the battle's models, sets up the map and the main camera, and fills the manager's
-// seams that the battle answers.
+// Loads the battle's models, sets up the map and the main camera, registers the figure drag of
+// the role panel and fills the manager's wave step and the record's fight-power seam.
 void RegisterBattle(Game& game);

@@ -4,21 +4,22 @@
 #include <utility>
 
 #include "core/SceneType.h"
-#include "core/SceneWaves.h"
 
 // The current scene, its kill count against the quota, and where actors are placed.
-class SceneModel : public SceneWaves {
+class SceneModel {
   public:
+    using Pos = std::pair<float, float>;  // (x, z) on the ground plane
+
     static SceneModel& Instance();
 
-    void EnterScene(SceneType sceneId) override;
-    std::string GetSceneName() const override;
+    void EnterScene(SceneType sceneId);
+    std::string GetSceneName() const;
     std::string GetMainUISceneName() const;
-    Pos GetBornPos() const override;
-    Pos GetNextPos() const override;
-    SceneType CurrentScene() const override { return sceneId; }
-    bool WaveDone() const override { return curNumber >= maxNumber; }
-    void CountKill() override { curNumber += 1; }
+    Pos GetBornPos() const;
+    Pos GetNextPos() const;
+    // True once the scene's quota of monsters has been killed.
+    bool WaveDone() const { return curNumber >= maxNumber; }
+    void CountKill() { curNumber += 1; }
     bool IsBoss() const { return sceneId == SceneType::Boss || sceneId == SceneType::Chall; }
 
     SceneType sceneId = SceneType::Empty;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/Actors.h"
 #include "core/Callback.h"
+#include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
@@ -14,9 +14,10 @@ class Node;
 
 // Base of the actors that fight: walks with a navigation agent and plays named actions, whose
 // end it reports through ActionEnd.
-class SceneObj : public virtual SceneActor {
+class SceneObj : public engine::Component {
   public:
-    void SetPos(float px, float pz) override;
+    // Places the actor at (x, 0, z) in its parent's space.
+    void SetPos(float px, float pz);
     void Move(engine::Vec3 pos, Callback callback, float distance);
     void PlayAction(const std::string& actionName);
     // Replays the hit effect on this actor from its start.

@@ -59,6 +59,7 @@ void BM_LongestFrameWithBackup(benchmark::State& state) {
             frames.clear();
             if (backingUp) {
                 for (int b = 0; b < kBackups; ++b) {
+                    store.SetInt("round", b);  // a copy of what the newest holds is not kept
                     backups.Start();
                     do frame();
                     while (backups.busy());

@@ -9,7 +9,9 @@
 namespace {
 
 // One software-rendered frame at 720×1280: the battle in play with its shadows, the HUD and
-// the overlay (and, with the argument 1, a dialog over them).
+// the overlay, with the first argument's number of panels stacked over them (1: a dialog). The
+// second: 0 nothing changed since the last frame, 1 a step of play before each frame, 2 the
+// whole frame painted afresh.
 void BM_SoftwareFrame(benchmark::State& state) {
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
@@ -23,6 +25,14 @@ void BM_SoftwareFrame(benchmark::State& state) {
     if (state.range(0) == 1)
         if (auto* alert = game.manager().OpenView<AlertView>("AlertView"))
             alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>3章</color>", Callback(), false);
+    static const char* const kPanels[] = {
+        "RoleView", "BagView",     "EquipView", "LotteryView",  "ActivityView", "TargetView",
+        "BuffView", "SettingView", "GiftView",  "MoreGameView", "PetEggView",   "PetView",
+        "DescView", "DeleteView",  "CheatView", "AlertView"};
+    for (int i = 0; state.range(0) > 1 && i < state.range(0); ++i) {
+        game.manager().OpenView(kPanels[i]);
+        game.Frame(1.0f / 60);
+    }
     game.Frame(1.0f / 60);
     std::string error;
     auto painter = engine::sdl::Painter::Create({}, error);
@@ -31,16 +41,26 @@ void BM_SoftwareFrame(benchmark::State& state) {
         return;
     }
     painter->Draw(game.engine());  // pictures and text blocks made once
+    const bool play = state.range(1) == 1, whole = state.range(1) == 2;
+    int redrawn = 0;
     for (auto _ : state) {
+        if (play) {
+            state.PauseTiming();
+            game.Frame(1.0f / 60);
+            state.ResumeTiming();
+        }
+        if (whole) painter->Invalidate();
         painter->Draw(game.engine());
+        redrawn += painter->stats().layersDrawn;
         benchmark::ClobberMemory();
     }
+    state.counters["layers_redrawn"] =
+        benchmark::Counter(redrawn, benchmark::Counter::kAvgIterations);
     state.counters["triangles"] = painter->stats().triangles;
     state.counters["texts"] = painter->stats().texts;
 }
 BENCHMARK(BM_SoftwareFrame)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1, 16}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -162,4 +162,34 @@ void BM_StoreSave(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSave)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// A stepped run's writes: two keys set 10,000 times each (a few simulated hours of the
+// one-second timer and the kills), each set its own transaction against the sets of each second
+// of wall time joined into one, in the same run on the same filesystem.
+void BM_StoreSteppedSets(benchmark::State& state) {
+    constexpr int kSets = 10000;
+    std::vector<double> each, joined;
+    auto run = [&state](double window) {
+        BenchDir dir;
+        auto prefs = OpenFilled(state, dir);
+        if (!prefs) return 0.0;
+        prefs->SetBatchWindow(window);
+        const auto t0 = Clock::now();
+        for (int i = 1; i <= kSets; ++i) {
+            prefs->SetInt("LastLoginTime", 1700000000 + i);
+            prefs->SetInt("exp", i * 3);
+        }
+        prefs->Flush();
+        return Micros(Clock::now() - t0) / (2.0 * kSets);
+    };
+    for (auto _ : state) {
+        each.push_back(run(0));
+        joined.push_back(run(1.0));
+    }
+    const double e = Median(each), j = Median(joined);
+    state.counters["each_set_us"] = e;
+    state.counters["joined_set_us"] = j;
+    state.counters["each/joined"] = j > 0 ? e / j : 0;
+}
+BENCHMARK(BM_StoreSteppedSets)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -113,7 +113,6 @@ void BM_BackgroundCpu(benchmark::State& state) {
         return;
     }
     Game game(std::move(services), config);
-    engine::sdl::RegisterTextures(game.engine().resources(), settings);
     game.Boot(ComposeGame);
     constexpr double kPhase = 2.0;
     double shown = 0, hidden = 0;
@@ -157,32 +156,53 @@ void BM_BackgroundCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_BackgroundCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// CPU of the game shown in play at 60 frames a second against a bare SDL2 program presenting a
-// 720×1280 frame at the same rate with the same video driver, over the same time, side by side.
-// IDLERPG_SHOWN_SECONDS sets the time (default a minute).
+// Opens up to n panels over the battle, each over the last, as their HUD buttons would.
+int OpenStack(Game& game, int n) {
+    static const char* const kPanels[] = {
+        "RoleView", "BagView",     "EquipView", "LotteryView",  "ActivityView", "TargetView",
+        "BuffView", "SettingView", "GiftView",  "MoreGameView", "PetEggView",   "PetView",
+        "DescView", "DeleteView",  "CheatView", "AlertView"};
+    int opened = 0;
+    for (const char* name : kPanels) {
+        if (opened == n) break;
+        if (game.manager().OpenView(name)) ++opened;
+        game.Frame(1.0f / 60);
+    }
+    return opened;
+}
+
+// CPU of the game shown in play at 60 frames a second (with the first argument's number of
+// panels open; the second 1: the accelerated renderer forced, else the software painter)
+// against the bare program presenting a 720×1280 frame the same way at the same rate
+// with the same video driver, over the same time, side by side.
+// IDLERPG_SHOWN_SECONDS sets the time (default 20 s).
 void BM_ShownCpu(benchmark::State& state) {
     UseOffscreenWithoutDisplay();
     const char* env = std::getenv("IDLERPG_SHOWN_SECONDS");
-    const double seconds = env ? std::atof(env) : 60;
+    const double seconds = env ? std::atof(env) : 20;
     GameConfig config;
     config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
     engine::EngineServices services = engine::EngineServices::Null();
     engine::sdl::Settings settings;
     settings.frameCap = 60;
+    const bool accelerated = state.range(1) == 1;
+    settings.renderer = accelerated ? "accelerated" : "software";
     std::string error;
     if (!engine::sdl::InstallWindow(services, settings, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     Game game(std::move(services), config);
-    engine::sdl::RegisterTextures(game.engine().resources(), settings);
     game.Boot(ComposeGame);
     game.Frame(1.0f / 60);
     game.manager().CloseView("CreateView");
     game.engine().prefs().SetInt("story", 1);  // straight into play
     game.manager().EnterGame();
+    for (int i = 0; i < 60; ++i) game.Frame(1.0f / 60);
+    const int panels = OpenStack(game, static_cast<int>(state.range(0)));
     const std::string bareTime = std::to_string(seconds);
-    std::vector<std::string> bare{(BinDir() / "idlerpg-bare-present").string(), bareTime, "60"};
+    std::vector<std::string> bare{(BinDir() / "idlerpg-bare-present").string(), bareTime, "60",
+                                  settings.renderer};
     double gameCpu = 0, bareCpu = 0;
     int frames = 0;
     for (auto _ : state) {
@@ -218,11 +238,15 @@ void BM_ShownCpu(benchmark::State& state) {
         state.SkipWithError("the bare program did not run");
         return;
     }
+    state.counters["panels"] = panels;
     state.counters["game_cpu_pct"] = gameCpu / seconds * 100;
     state.counters["bare_cpu_pct"] = bareCpu / seconds * 100;
     state.counters["ratio"] = gameCpu / bareCpu;
     state.counters["fps"] = frames / seconds;
 }
-BENCHMARK(BM_ShownCpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShownCpu)
+    ->ArgsProduct({{0, 1, 16}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -54,11 +54,6 @@ class Game {
         }
         return *static_cast<T*>(slots_[slot].get());
     }
-    template <class T>
-    T* Find() {
-        const std::size_t slot = SlotOf<T>();
-        return slot < slots_.size() ? static_cast<T*>(slots_[slot].get()) : nullptr;
-    }
 
   private:
     template <class T>

@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "core/AdReward.h"
-#include "core/AlertView.h"
 #include "core/BaseView.h"
-#include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameStatics.h"
-#include "core/Notices.h"
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 
@@ -36,39 +33,17 @@ void GameManager::LaunchGame() {
 }
 
 void GameManager::EnterGame() {
-    auto& seams = Game::Current().seams();
-    Callback start = Callback::Bind(*this, &GameManager::StartPlay);
-    if (seams.showStory)
-        seams.showStory(start);
-    else
-        start();
+    if (auto& s = Game::Current().seams(); s.enterGame) s.enterGame();
 }
 
-void GameManager::StartPlay() {
-    auto& seams = Game::Current().seams();
-    if (seams.initData) seams.initData();
-    if (seams.calculateFight) seams.calculateFight();
-    OpenView("BottomUI");
-    OpenView("MainUI");
-    if (engine::Node* model = InstantiateModel("player"); model && seams.addPlayer)
-        if (HeroActor* hero = seams.addPlayer(*model)) player = hero->handle<HeroActor>();
-    if (seams.applySound) seams.applySound();
-    EnterScene(SceneType::HangUp);
-    if (seams.loadRewardAd) seams.loadRewardAd();
-    AddTimer(Callback::Bind(*this, &GameManager::OpenOffLineExpView), 0.01f, 1);
-    AddTimer(Callback::Bound(*this,
-                             [] {
-                                 if (auto& s = Game::Current().seams(); s.saveLastLogin)
-                                     s.saveLastLogin();
-                             }),
-             1.0f, -1);
-}
-
+// The four steps of a frame, in this order.
 void GameManager::Update(float deltaTime) {
     PayAdReward();
     StepTimers(deltaTime);
-    if (monsterList.empty()) StepWave();
-    SendIdleHero();
+    WaveStep* waves = Game::Current().seams().waves;
+    if (!waves) return;
+    if (!waves->HasLiveMonster()) waves->StepWave();
+    waves->SendIdleHero();
 }
 
 void GameManager::PayAdReward() {
@@ -79,8 +54,7 @@ void GameManager::PayAdReward() {
     Callback reward = std::move(ads.awardAdsCallback);
     ads.awardAdsCallback = Callback();
     reward();
-    auto& prefs = engine().prefs();
-    prefs.SetInt("adsNumber", prefs.GetInt("adsNumber", 0) + 1);
+    AdReward::CountAd();
 }
 
 void GameManager::StepTimers(float deltaTime) {
@@ -96,73 +70,12 @@ void GameManager::StepTimers(float deltaTime) {
     }
 }
 
-void GameManager::StepWave() {
-    auto& seams = Game::Current().seams();
-    if (!seams.waves) return;
-    const SceneType id = seams.waves->CurrentScene();
-    if (id == SceneType::Empty) return;
-    if (id == SceneType::HangUp || !seams.waves->WaveDone()) {
-        SpawnMonster(id);
-        return;
-    }
-    if (id == SceneType::Chall) {
-        const int layer = seams.nextLayer ? seams.nextLayer() : 0;
-        if (seams.challengeWon) seams.challengeWon();
-        ShowAlert(Format("恭喜您挑战成功，已进入第<color=#00FF00>{0}章</color>", layer));
-        EnterScene(SceneType::HangUp);
-        return;
-    }
-    if (viewDic.count("ResultView")) return;
-    OpenView("ResultView");
-    if (seams.openResult) seams.openResult(id);
-    if (HeroActor* hero = player.get()) hero->PlayAction("idle");
-}
-
-void GameManager::SpawnMonster(SceneType sceneId) {
-    auto& seams = Game::Current().seams();
-    if (!seams.monsterModelName || !seams.addMonster) return;
-    engine::Node* model = InstantiateModel(seams.monsterModelName(sceneId));
-    if (!model) return;
-    SceneActor* monster = seams.addMonster(*model);
-    if (!monster) return;
-    const auto [x, z] = seams.waves->GetNextPos();
-    monster->SetPos(x, z);
-    monsterList.push_back(monster->handle<SceneActor>());
-}
-
-void GameManager::SendIdleHero() {
-    HeroActor* hero = player.get();
-    if (!hero || hero->HasTarget() || monsterList.empty()) return;
-    hero->Kill(monsterList.front());
-}
-
 void GameManager::EnterScene(SceneType sceneId) {
-    auto& seams = Game::Current().seams();
-    if (seams.healHero) seams.healHero();
-    if (viewDic.count("MainUI")) {
-        Notices::Instance().SetMyHp(1);
-        Notices::Instance().SetOtherHp(1);
-    }
-    for (std::size_t i = monsterList.size(); i-- > 0;)
-        if (i < monsterList.size()) RemoveMonster(monsterList[i].get());
-    if (SceneWaves* scene = seams.waves) {
-        scene->EnterScene(sceneId);
-        const auto [x, z] = scene->GetBornPos();
-        if (HeroActor* hero = player.get()) hero->SetPos(x, z);
-        if (sceneId != SceneType::HangUp)
-            Notices::Instance().ShowTips(Format("已进入{0}", scene->GetSceneName()));
-    }
-    RefreshHud();
+    if (WaveStep* waves = Game::Current().seams().waves) waves->EnterScene(sceneId);
 }
 
-void GameManager::RemoveMonster(SceneActor* monster) {
-    // Take it out by identity; a handle whose monster is already gone is dropped as well.
-    std::erase_if(monsterList, [monster](const engine::Handle<SceneActor>& h) {
-        return !h || h.get() == monster;
-    });
-    if (monster) engine().Destroy(&monster->node());
-    if (SceneWaves* scene = Game::Current().seams().waves) scene->CountKill();
-    RefreshHud();
+void GameManager::RemoveMonster(engine::Component* monster) {
+    if (WaveStep* waves = Game::Current().seams().waves) waves->RemoveMonster(monster);
 }
 
 engine::Node* GameManager::InstantiateModel(const std::string& name) {
@@ -231,14 +144,9 @@ void GameManager::OpenOffLineExpView() {
 void GameManager::PlayAwardAds(Callback callback) {
     // Debug mode pays at once, without an advertisement.
     if (IsDebug()) {
-        auto& prefs = engine().prefs();
-        prefs.SetInt("adsNumber", prefs.GetInt("adsNumber", 0) + 1);
+        AdReward::CountAd();
         callback();
         return;
     }
     if (auto& s = Game::Current().seams(); s.playAwardAds) s.playAwardAds(std::move(callback));
-}
-
-void GameManager::ShowAlert(const std::string& text) {
-    if (auto* alert = OpenView<AlertView>("AlertView")) alert->ShowTxt(text, Callback(), false);
 }

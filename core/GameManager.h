@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Actors.h"
 #include "core/Callback.h"
 #include "core/SceneType.h"
 #include "core/Timer.h"
@@ -13,13 +12,14 @@
 #include "engine/Handle.h"
 
 class BaseView;
-class Game;
 namespace engine {
 class Node;
 }
 
-// The long-lived object that starts the game and drives it: start-up, the frame loop, timers,
-// monster waves, and the registry of open panels.
+// The long-lived object that starts the game and drives it: the frame loop in its order, the
+// timers and the registry of open panels. The wave, the hero and the monsters are the battle's
+// (battle/Waves), starting play is the start-up's (services/Startup); the manager calls them
+// through its seams.
 class GameManager : public engine::Component {
   public:
     static GameManager& Instance();
@@ -33,8 +33,10 @@ class GameManager : public engine::Component {
 
     void LaunchGame();
     void EnterGame();
+    // The battle's (battle/Waves): leave the scene for another; take a monster out of play,
+    // destroy it and count it for the wave (anything but a monster is left alone).
     void EnterScene(SceneType sceneId);
-    void RemoveMonster(SceneActor* monster);
+    void RemoveMonster(engine::Component* monster);
     engine::Node* InstantiateModel(const std::string& name);
 
     BaseView* OpenView(const std::string& name);
@@ -55,16 +57,9 @@ class GameManager : public engine::Component {
     engine::Node* UIRoot = nullptr;
     std::int32_t uiOrder = 0;
     std::map<std::string, engine::Handle<BaseView>> viewDic;
-    engine::Handle<HeroActor> player;
-    std::vector<engine::Handle<SceneActor>> monsterList;
     std::vector<std::shared_ptr<Timer>> timerList;
 
   private:
-    void StartPlay();
     void PayAdReward();
     void StepTimers(float deltaTime);
-    void StepWave();
-    void SpawnMonster(SceneType sceneId);
-    void SendIdleHero();
-    void ShowAlert(const std::string& text);
 };

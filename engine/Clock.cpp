@@ -1,5 +1,6 @@
 #include "engine/Clock.h"
 
+#include <time.h>
 #include <chrono>
 #include <ctime>
 
@@ -8,6 +9,12 @@ namespace engine {
 double SteadyClock::Now() const {
     using namespace std::chrono;
     return duration_cast<duration<double>>(steady_clock::now().time_since_epoch()).count();
+}
+
+double BootTimeClock::Now() const {
+    timespec t{};
+    clock_gettime(CLOCK_BOOTTIME, &t);  // Linux has it since 2.6.39
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double SystemDeviceClock::NowUnix() const {

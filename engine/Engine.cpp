@@ -92,7 +92,12 @@ void Engine::Compact() {
 }
 
 bool Engine::Frame(float deltaTime) {
-    clock_.Advance(deltaTime);
+    // Real time that ran on with no frames while the window stayed open (a suspended machine)
+    // is a return from the background, as a minimised window's would be.
+    if (clock_.Advance(deltaTime) > kBackgroundGapSeconds && !paused_) {
+        SetPaused(true);
+        SetPaused(false);
+    }
     const bool open = services_.backend->PollEvents(*this);
     services_.http->Poll();
 
@@ -151,6 +156,7 @@ void Engine::SetPaused(bool paused) {
     paused_ = paused;
     // The OS may end a backgrounded app without warning: make the store durable first.
     if (paused) services_.prefs->Save();
+    if (!paused) clock_.Resync();
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i)
         if (!components_[i]->destroyed_) components_[i]->OnApplicationPause(paused);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ class Engine {
     // Going to the background (true) and coming back (false).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
+    // Work that runs while paused, when no frame does (a notification falling due while the
+    // window is minimised); it returns the seconds until it wants to run again.
+    void SetBackgroundTask(std::function<double()> task) { backgroundTask_ = std::move(task); }
+    double RunBackgroundTask() { return backgroundTask_ ? backgroundTask_() : 3600.0; }
 
     // Pointer and keyboard input in screen pixels (720×1280 logical).
     void PointerDown(Vec2 p);
@@ -124,6 +129,7 @@ class Engine {
     std::vector<std::shared_ptr<Component>> deadComponents_;
     bool paused_ = false;
     bool drawn_ = true;  // the backend's frames are seen
+    std::function<double()> backgroundTask_;
     double nextSave_ = kAutoSaveSeconds;
     Handle<Button> pressed_;
     Handle<DragArea> dragging_;

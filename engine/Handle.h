@@ -33,10 +33,4 @@ private:
     std::weak_ptr<T> ptr_;
 };
 
-// dynamic cast between handle types; empty if the target is not a U.
-template <class U, class T>
-Handle<U> HandleCast(const Handle<T>& h) {
-    return Handle<U>(std::dynamic_pointer_cast<U>(h.weak().lock()));
-}
-
 }  // namespace engine

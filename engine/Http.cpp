@@ -114,12 +114,12 @@ void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
         gameSeconds_ += frameSeconds;
         return;
     }
-    const auto now = Clock::now();
+    const double now = wall_->Now();
     if (gameSeconds_ < 0) {
         start_ = now;
         gameSeconds_ = 0;
     }
-    const double ahead = gameSeconds_ - std::chrono::duration<double>(now - start_).count();
+    const double ahead = gameSeconds_ - (now - start_);
     gameSeconds_ += frameSeconds;
     if (n == 0) {
         lastCount_ = 0;
@@ -129,11 +129,11 @@ void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
         lastCount_ = n;
         since_ = now;
     }
-    const double waited = std::chrono::duration<double>(now - since_).count();
+    const double waited = now - since_;
     const double budget = std::min(limit_ - waited, ahead);
     if (budget <= 0) return;
     // An answer is progress: the next request gets the whole limit again.
-    if (http.Wait(budget)) since_ = Clock::now();
+    if (http.Wait(budget)) since_ = wall_->Now();
 }
 
 }  // namespace engine

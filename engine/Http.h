@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Clock.h"
+
 namespace engine {
 
 struct HttpRequest {
@@ -62,16 +64,19 @@ bool UrlAllowed(std::string_view url, std::string& why);
 // the first frame stays within the game time stepped so far, whatever the network does.
 class HttpPacer {
   public:
-    explicit HttpPacer(double maxWallSeconds) : limit_(maxWallSeconds) {}
+    // wall: real time (tests give their own).
+    explicit HttpPacer(double maxWallSeconds,
+                       std::shared_ptr<const MonotonicClock> wall = std::make_shared<SteadyClock>())
+        : limit_(maxWallSeconds), wall_(std::move(wall)) {}
     // Before each frame; frameSeconds is the game time the frame will add.
     void BeforeFrame(Http& http, double frameSeconds);
 
   private:
-    using Clock = std::chrono::steady_clock;
     double limit_;
+    std::shared_ptr<const MonotonicClock> wall_;
     std::size_t lastCount_ = 0;
-    Clock::time_point since_{};
-    Clock::time_point start_{};
+    double since_ = 0;
+    double start_ = 0;
     double gameSeconds_ = -1;  // stepped so far; below 0 before the first frame
 };
 

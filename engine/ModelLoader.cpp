@@ -11,6 +11,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
 
@@ -145,13 +146,11 @@ std::shared_ptr<Node> Build(Engine& engine, const ModelNode& d) {
 }  // namespace
 
 void RegisterModel(Resources& resources, const std::string& jsonText) {
-    if (jsonText.size() > kMaxModelBytes) throw std::runtime_error("model file too large");
+    // Bounded so that reading and building the node tree keep to the stack.
+    const JsonParsed parsed = ParseJson(jsonText, {kMaxModelBytes, kMaxModelDepth});
+    if (!parsed) throw std::runtime_error("model file " + parsed.message);
     try {
-        // Bounded so that reading and building the node tree keep to the stack.
-        const json j = json::parse(jsonText, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxModelDepth) throw std::runtime_error("model nested too deep");
-            return true;
-        });
+        const json& j = parsed.value;
         const std::string path = j.at("path").get<std::string>();
         auto root = std::make_shared<const ModelNode>(NodeOf(j.at("root")));
         resources.Register(path, [root](Engine& e) { return Build(e, *root); });

@@ -25,11 +25,6 @@ Node* Node::CreateChild(std::string name) {
     return AddChild(std::make_shared<Node>(*engine_, std::move(name)));
 }
 
-void Node::SetParent(Node& newParent) {
-    auto self = Detach();
-    newParent.AddChild(std::move(self));
-}
-
 std::shared_ptr<Node> Node::Detach() {
     if (!parent_) return shared_from_this();
     auto& sib = parent_->children_;
@@ -66,14 +61,6 @@ Node* Node::FindDeep(std::string_view name) const {
         if (Node* n = c->FindDeep(name)) return n;
     }
     return nullptr;
-}
-
-int Node::SiblingIndex() const {
-    if (!parent_) return 0;
-    const auto& sib = parent_->children_;
-    for (std::size_t i = 0; i < sib.size(); ++i)
-        if (sib[i].get() == this) return static_cast<int>(i);
-    return 0;
 }
 
 bool Node::activeInHierarchy() const {

@@ -24,7 +24,6 @@ class Node : public std::enable_shared_from_this<Node> {
     Node& operator=(const Node&) = delete;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     Engine& engine() const { return *engine_; }
     bool IsAlive() const { return !destroyed_; }
     Handle<Node> handle() { return Handle<Node>(shared_from_this()); }
@@ -34,12 +33,10 @@ class Node : public std::enable_shared_from_this<Node> {
     const std::vector<std::shared_ptr<Node>>& children() const { return children_; }
     Node* AddChild(std::shared_ptr<Node> child);
     Node* CreateChild(std::string name);
-    void SetParent(Node& newParent);
     // Direct child by name, or a path of names separated by '/' ("coinIcon/num").
     Node* Find(std::string_view path) const;
     // First descendant with this name, depth first in child order.
     Node* FindDeep(std::string_view name) const;
-    int SiblingIndex() const;
 
     // Show and hide.
     void SetActive(bool active) { active_ = active; }

@@ -6,9 +6,8 @@ namespace engine {
 
 // The one random generator of the game, seedable so that runs and tests repeat.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 5489u) : gen_(seed) {}
-    void Seed(std::uint64_t seed) { gen_.seed(seed); }
 
     // Integer in [min, max): the upper bound is excluded. Gives min when max <= min.
     int Range(int min, int max);
@@ -17,7 +16,7 @@ public:
     // Real in [0, 1].
     float Value();
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

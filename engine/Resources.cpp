@@ -8,6 +8,7 @@
 
 #include "engine/DataFiles.h"
 #include "engine/Engine.h"
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Widgets.h"
 
@@ -110,13 +111,11 @@ LayoutNode FromJson(const json& j) {
 }  // namespace
 
 LayoutNode Resources::ParseLayout(const std::string& jsonText) {
-    if (jsonText.size() > kMaxLayoutBytes) throw std::runtime_error("layout file too large");
+    // Bounded so that building the widget tree (one call per level) keeps to the stack.
+    const JsonParsed parsed = ParseJson(jsonText, {kMaxLayoutBytes, kMaxLayoutDepth});
+    if (!parsed) throw std::runtime_error("layout file " + parsed.message);
     try {
-        // Bounded so that building the widget tree (one call per level) keeps to the stack.
-        return FromJson(json::parse(jsonText, [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxLayoutDepth) throw std::runtime_error("layout nested too deep");
-            return true;
-        }));
+        return FromJson(parsed.value);
     } catch (const json::exception& e) {
         throw std::runtime_error(e.what());
     }

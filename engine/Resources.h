@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,10 +79,6 @@ class Resources {
     void RegisterComponent(std::string className, ComponentMaker maker);
     bool HasComponent(std::string_view className) const;
 
-    // Textures are named pictures; the backend decides how each is drawn.
-    void RegisterTexture(std::string path) { textures_.emplace(std::move(path), true); }
-    bool HasTexture(std::string_view path) const { return textures_.find(path) != textures_.end(); }
-
   private:
     std::shared_ptr<Node> Build(const LayoutNode& desc, bool root);
 
@@ -90,7 +86,6 @@ class Resources {
     std::map<std::string, Factory, std::less<>> factories_;
     std::map<std::string, LayoutNode, std::less<>> layouts_;
     std::map<std::string, ComponentMaker, std::less<>> components_;
-    std::map<std::string, bool, std::less<>> textures_;
     std::set<std::string, std::less<>> reportedMissing_;
 };
 

@@ -50,11 +50,6 @@ void Tweens::Cancel(Id id) {
         if (t.id == id) t.cancelled = true;
 }
 
-bool Tweens::Running(Id id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [id](const Tween& t) { return t.id == id && !t.cancelled; });
-}
-
 void Tweens::Update(float deltaTime, bool drawn) {
     if (tweens_.empty()) return;
     // Index loop: callbacks may start new tweens, which first advance next frame.

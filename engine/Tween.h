@@ -28,7 +28,6 @@ class Tweens {
     // Cancels every tween of that owner; their completion steps do not run.
     void Cancel(const Node* owner);
     void Cancel(Id id);
-    bool Running(Id id) const;
     std::size_t count() const { return tweens_.size(); }
 
     // drawn: the frame will be shown; without it only completions (and their last values) run.

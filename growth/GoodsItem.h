@@ -30,7 +30,6 @@ class GoodsItem : public BaseView {
     void ClickItemHandler();
 
     const GoodsInfo* info() const { return info_.get(); }
-    const std::shared_ptr<const GoodsInfo>& sharedInfo() const { return info_; }
 
   protected:
     void Awake() override;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "battle/FightModel.h"
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -13,6 +12,7 @@
 #include "engine/Widgets.h"
 #include "growth/GoodsTips.h"
 #include "model/GameModel.h"
+#include "model/PetStats.h"
 
 namespace {
 
@@ -22,16 +22,6 @@ void Show(engine::Node* n, bool on) {
 
 engine::Prefs& Store() {
     return Game::Current().engine().prefs();
-}
-
-// n + Σ i × 0.2 for i below n, in single precision as the game adds it. Past any level a pet
-// can reach (a damaged save) the closed form stands in, so the sum never runs for ages.
-float LevelFactor(std::int64_t n) {
-    constexpr std::int64_t kLongest = 1 << 16;
-    if (n > kLongest) return static_cast<float>(n + 0.1 * static_cast<double>(n) * (n - 1));
-    float a = static_cast<float>(n);
-    for (std::int64_t i = 0; i < n; ++i) a = a + static_cast<float>(i) * 0.2f;
-    return a;
 }
 
 }  // namespace
@@ -61,12 +51,7 @@ bool PetView::GetRedPoint2(bool isSet) {
 }
 
 std::vector<ProVo> PetView::GetProList(int next) {
-    const auto& model = GameModel::Instance();
-    if (model.pet_lev <= 0) return {};
-    const float a = LevelFactor(static_cast<std::int64_t>(model.pet_lev) + next);
-    return {{1, FightModel::base_hp * a},
-            {2, FightModel::base_attack * a},
-            {5, FightModel::base_hit * a}};
+    return pet::GetProList(next);
 }
 
 void PetView::Awake() {

@@ -1,9 +1,17 @@
 #include "growth/TitleTips.h"
 
+#include "core/GameManager.h"
 #include "core/Notices.h"
 #include "engine/Widgets.h"
 #include "growth/RoleTitleItem.h"
 #include "model/GameModel.h"
+#include "model/Titles.h"
+
+void TitleTips::OpenNewest() {
+    const int id = titles::Newest();
+    if (id == 0) return;
+    if (auto* tips = GameManager::Instance().OpenView<TitleTips>("TitleTips")) tips->SetData(id);
+}
 
 void TitleTips::Awake() {
     BaseView::Awake();

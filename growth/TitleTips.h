@@ -8,6 +8,9 @@ class Image;
 // The new-title dialog: shows the title and offers to wear it.
 class TitleTips : public BaseView {
   public:
+    // The dialog for the newest unlocked title (model/Titles.h); nothing before one unlocks.
+    static void OpenNewest();
+
     void SetData(int id);
     void okBtnHandler();
 

@@ -1,6 +1,5 @@
 #include "hud/BottomUI.h"
 
-#include "battle/GrowthHooks.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -8,6 +7,7 @@
 #include "engine/Projection.h"
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
+#include "growth/RoleTitleItem.h"
 #include "hud/HudStatics.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
@@ -52,8 +52,8 @@ void BottomUI::UpdateTitle(int id) {
     if (!titleImage) return;
     titleImage->SetActive(id != 0);
     if (id == 0) return;
-    if (auto& sprite = GrowthHooks::Instance().titleSprite)
-        if (auto* im = titleImage->GetComponent<engine::Image>()) im->sprite = sprite(id);
+    if (auto* im = titleImage->GetComponent<engine::Image>())
+        im->sprite = RoleTitleItem::GetSprite(id);
 }
 
 engine::Node* BottomUI::Take(Pool& pool, engine::Node* tmpl) {

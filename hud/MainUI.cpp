@@ -5,8 +5,8 @@
 #include "activities/ActivityItem.h"
 #include "activities/BuffView.h"
 #include "activities/DicePanel.h"
-#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
+#include "core/AdReward.h"
 #include "core/DescView.h"
 #include "core/Format.h"
 #include "core/Game.h"
@@ -16,7 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "growth/PetView.h"
-#include "hud/HudHooks.h"
+#include "growth/RoleTitleItem.h"
 #include "hud/HudStatics.h"
 #include "model/GameModel.h"
 #include "model/ProVo.h"
@@ -24,9 +24,6 @@
 namespace {
 void Show(engine::Node* n, bool on) {
     if (n && n->activeSelf() != on) n->SetActive(on);
-}
-bool Ask(const std::function<bool()>& query) {
-    return query && query();
 }
 // As the panel's own opener does; without one, by its resource name.
 void Open(const char* name) {
@@ -107,7 +104,7 @@ void MainUI::Update(float) {
         expBar->fillAmount = static_cast<float>(model.exp) / static_cast<float>(upLevExp_);
     }
     // The settings' own rule, until the button has been pressed once.
-    Show(qqBtn, Ask(HudHooks::Instance().qqOpen) && engine().prefs().GetInt("qq_open", 0) == 0);
+    Show(qqBtn, AdReward::GroupOffered() && engine().prefs().GetInt("qq_open", 0) == 0);
     Show(cheatBtn, GameManager::IsDebug());
 }
 
@@ -125,7 +122,7 @@ void MainUI::Refresh() {
     Show(iconRedPoint4, ActivityItem::GetAllRedPoint());
     Show(iconRedPoint6, PetView::GetRedPoint());
     Show(lotteryPoint, DicePanel::GetRedPoint());
-    if (auto& check = GrowthHooks::Instance().checkTitles) check(false);
+    RoleTitleItem::CheckOpen(false);
     gameUpdate() = false;
 }
 
@@ -152,9 +149,6 @@ void MainUI::Set_money(int v) {
 }
 void MainUI::Set_coin(int v) {
     if (coinTxt) coinTxt->text = ProVo::ShowValue(static_cast<float>(v));
-}
-void MainUI::Set_scene(const std::string& name) {
-    if (sceneTxt) sceneTxt->text = name;
 }
 
 void MainUI::btn1Handler() {

@@ -20,7 +20,6 @@ class MainUI : public BaseView {
     void Set_layer(int value);
     void Set_money(int value);
     void Set_coin(int value);
-    void Set_scene(const std::string& sceneName);
 
     void btn1Handler();
     void btn2Handler();

@@ -2,9 +2,11 @@
 
 #include "core/Game.h"
 #include "core/Notices.h"
+#include "core/Panel.h"
 #include "hud/BottomUI.h"
 #include "hud/MainUI.h"
 #include "hud/SoundManager.h"
+#include "hud/StoryView.h"
 
 namespace {
 
@@ -47,5 +49,13 @@ class HudNotices : public Notices {
 }  // namespace
 
 void RegisterHud(Game& game) {
-    game.seams().notices = std::make_unique<HudNotices>();
+    RegisterPanelClass<StoryView>(game, "StoryView");
+    RegisterPanelClass<BottomUI>(game, "BottomUI");
+    RegisterPanelClass<MainUI>(game, "MainUI");
+
+    auto& s = game.seams();
+    s.notices = std::make_unique<HudNotices>();
+    s.soundSetEnable = [](bool value) { SoundManager::Instance().SetEnable(value); };
+    // Made with the scene, so its first frame silences the start screen and the story.
+    SoundManager::Create(game.engine());
 }

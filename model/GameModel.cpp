@@ -11,6 +11,7 @@
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameStatics.h"
+#include "model/Ranges.h"
 
 namespace {
 
@@ -44,9 +45,17 @@ std::int32_t Clamp32(std::int64_t v) {
 }
 
 // A stored value no play can make (edited by hand, or damaged) is read as the nearest one play
-// can: a level or chapter below 1 as 1, a negative count as none.
-int AtLeast(engine::Prefs& prefs, const char* key, int fallback, int least) {
-    return std::max(prefs.GetInt(key, fallback), least);
+// can: a level or chapter below 1 as 1, a negative count as none, a chapter past its range as
+// the last one.
+int Within(engine::Prefs& prefs, const char* key, int fallback, ValueRange range) {
+    return range.Clamp(prefs.GetInt(key, fallback));
+}
+
+// The part of the "goods" text play can have written: whole pieces up to the longest list.
+std::string_view GoodsTextInReach(std::string_view goods) {
+    if (goods.size() <= ranges::kMaxGoodsTextBytes) return goods;
+    const auto cut = goods.substr(0, ranges::kMaxGoodsTextBytes + 1).rfind('_');
+    return cut == std::string_view::npos ? std::string_view{} : goods.substr(0, cut);
 }
 
 std::string NumKey(int id) {
@@ -93,16 +102,16 @@ void GameModel::InitData() {
     }
     sound = prefs.GetInt("sound", 1) == 1;
     Set_shadow(prefs.GetInt("shadow", 1) == 1);
-    money = AtLeast(prefs, "money", 0, 0);
-    coin = AtLeast(prefs, "coin", 0, 0);
-    layer = AtLeast(prefs, "layer", 1, 1);
-    lev = AtLeast(prefs, "lev", 1, 1);
-    exp = AtLeast(prefs, "exp", 0, 0);
+    money = Within(prefs, "money", 0, ranges::kCount);
+    coin = Within(prefs, "coin", 0, ranges::kCount);
+    layer = Within(prefs, "layer", 1, ranges::kLayer);
+    lev = Within(prefs, "lev", 1, ranges::kLev);
+    exp = Within(prefs, "exp", 0, ranges::kCount);
     titleId = prefs.GetInt("titleId", 0);
     buffEndTime = prefs.GetInt("buffEndTime", 0);
     moneyCdStartTime = prefs.GetInt("moneyCd", 0);
-    pet_lev = AtLeast(prefs, "pet_lev", 0, 0);
-    pet_exp = AtLeast(prefs, "pet_exp", 0, 0);
+    pet_lev = Within(prefs, "pet_lev", 0, ranges::kPetLev);
+    pet_exp = Within(prefs, "pet_exp", 0, ranges::kCount);
     pet_followId = prefs.GetInt("pet_followId", 0);
 
     equipList.clear();
@@ -110,8 +119,9 @@ void GameModel::InitData() {
 
     goodsList.clear();
     const std::string goods = prefs.GetString("goods", "");
-    std::string_view rest = goods;
-    while (true) {
+    // A list longer than play can make is read up to that length, so no query over it is slow.
+    std::string_view rest = GoodsTextInReach(goods);
+    while (goodsList.size() < ranges::kMaxGoodsKinds) {
         const auto cut = rest.find('_');
         int id = 0;
         if (ParseId(rest.substr(0, cut), id))
@@ -150,7 +160,7 @@ int GameModel::offlineCoin() const {
 }
 
 void GameModel::Add_Lev(int value) {
-    lev = Clamp32(static_cast<std::int64_t>(lev) + value);
+    lev = ranges::kLev.Clamp(static_cast<std::int64_t>(lev) + value);
     Store().SetInt("lev", lev);
     CalculateFight();
     SetHudUpdate();
@@ -170,7 +180,7 @@ void GameModel::Add_Exp(int value) {
 }
 
 void GameModel::Add_PetLev(int value) {
-    pet_lev = Clamp32(static_cast<std::int64_t>(pet_lev) + value);
+    pet_lev = ranges::kPetLev.Clamp(static_cast<std::int64_t>(pet_lev) + value);
     Store().SetInt("pet_lev", pet_lev);
     CalculateFight();
 }
@@ -204,8 +214,8 @@ void GameModel::Add_Coin(int value) {
 }
 
 void GameModel::Set_Layer(int value) {
-    layer = value;
-    Store().SetInt("layer", value);
+    layer = ranges::kLayer.Clamp(value);
+    Store().SetInt("layer", layer);
     SetHudUpdate();
 }
 
@@ -342,9 +352,10 @@ int GameModel::GetWashTimes() const {
     return Store().GetInt("washTimes", 0);
 }
 
-// Only a trusted time may become the offline-earnings baseline.
+// Only a trusted time may become the offline-earnings baseline, and only a later one: a time
+// service that was behind in one run must not make the next run pay for time already paid.
 void GameModel::Set_LastLoginTime(int time) {
-    if (serverTime == 0) return;
+    if (serverTime == 0 || time <= Get_LastLoginTime()) return;
     Store().SetInt("LastLoginTime", time);
 }
 

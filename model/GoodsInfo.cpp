@@ -9,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Game.h"
 #include "model/BaseStats.h"
+#include "model/Ranges.h"
 
 namespace {
 
@@ -42,19 +43,21 @@ std::string GoodsInfo::Key(const char* suffix) const {
 GoodsInfo::GoodsInfo(int id, int num) : id(id), num(num) {
     if (!Get_IsEquip()) return;
     auto& prefs = Store();
-    strength = prefs.GetInt(Key("_strength"), 0);
-    step = prefs.GetInt(Key("_step"), 0);
-    color = prefs.GetInt(Key("_color"), 0);
+    // Read within the ranges play keeps, so no sum or loop over them can overflow.
+    strength = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_strength"), 0));
+    step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_step"), 0));
+    color = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_color"), 0));
     washProList.emplace();
-    const int n = prefs.GetInt(Key("_wash_num"), 0);
+    const int n = ranges::kWashEntries.Clamp(prefs.GetInt(Key("_wash_num"), 0));
     for (int i = 0; i < n; ++i) {
         const std::string index = std::to_string(i);
         const std::string typeKey = Key("_wash_type") + index;
         // Every wash writes all its entries, so a missing one means a damaged count: stop.
         if (!prefs.HasKey(typeKey)) break;
-        ProVo p(prefs.GetInt(typeKey, 0),
-                static_cast<float>(prefs.GetInt(Key("_wash_value") + index, 0)));
-        p.step = prefs.GetInt(Key("_wash_step") + index, 0);
+        ProVo p(
+            ranges::kWashType.Clamp(prefs.GetInt(typeKey, 0)),
+            static_cast<float>(ranges::kCount.Clamp(prefs.GetInt(Key("_wash_value") + index, 0))));
+        p.step = ranges::kEquipLevel.Clamp(prefs.GetInt(Key("_wash_step") + index, 0));
         washProList->push_back(p);
     }
 }
@@ -83,20 +86,20 @@ int GoodsInfo::Get_Icon() const {
 }
 
 void GoodsInfo::Set_strength(int value) {
-    strength = value;
-    Store().SetInt(Key("_strength"), value);
+    strength = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_strength"), strength);
     CalculateFight();
 }
 
 void GoodsInfo::Set_step(int value) {
-    step = value;
-    Store().SetInt(Key("_step"), value);
+    step = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_step"), step);
     CalculateFight();
 }
 
 void GoodsInfo::Set_color(int value) {
-    color = value;
-    Store().SetInt(Key("_color"), value);
+    color = ranges::kEquipLevel.Clamp(value);
+    Store().SetInt(Key("_color"), color);
     CalculateFight();
 }
 

@@ -9,9 +9,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev
+  libmicrohttpd-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-noto-cjk
   clang libclang-rt-dev
-  libplplot-dev plplot-driver-cairo
 )
 
 # One query for the lot; packages dpkg has never heard of print nothing and count as missing.

@@ -8,32 +8,6 @@
 
 namespace sdk {
 
-// Runs the stand-in's delayed answers and the playing video from the frame loop, on the main
-// thread, in game time.
-class AdStandInDriver : public engine::Component {
-  public:
-    StandInAdSdk* sdk = nullptr;
-    void Add(double delay, std::function<void()> fn) { pending_.push_back({delay, std::move(fn)}); }
-    void Update(float deltaTime) override {
-        for (auto& p : pending_) p.left -= deltaTime;
-        // Due answers leave the list before they run: an answer may ask for the next one.
-        const auto firstDue = std::stable_partition(pending_.begin(), pending_.end(),
-                                                    [](const Pending& p) { return p.left > 0; });
-        std::vector<Pending> due(std::make_move_iterator(firstDue),
-                                 std::make_move_iterator(pending_.end()));
-        pending_.erase(firstDue, pending_.end());
-        for (auto& p : due) p.fn();
-        if (sdk) sdk->Tick(deltaTime);
-    }
-
-  private:
-    struct Pending {
-        double left;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending_;
-};
-
 namespace {
 
 // Fixed records of a stand-in ad network.
@@ -80,6 +54,8 @@ class NoNetworkPlatform final : public engine::Platform {
     void SetSleepTimeout(int seconds) override { inner_->SetSleepTimeout(seconds); }
     void SetShadowQuality(int quality) override { inner_->SetShadowQuality(quality); }
     int shadowQuality() const override { return inner_->shadowQuality(); }
+    bool WindowFocused() const override { return inner_->WindowFocused(); }
+    void RaiseWindow() override { inner_->RaiseWindow(); }
 
   private:
     std::unique_ptr<engine::Platform> inner_;
@@ -177,25 +153,16 @@ struct StandInAdSdk::Play {
 };
 
 StandInAdSdk::StandInAdSdk(engine::Engine& engine, Behaviour b)
-    : behaviour(std::move(b)), engine_(engine) {}
+    : behaviour(std::move(b)),
+      engine_(engine),
+      calls_(engine, "AdSdk", [this](float deltaTime) { Tick(deltaTime); }) {}
 
 StandInAdSdk::~StandInAdSdk() {
     if (engine::Node* p = panel_.get()) engine_.Destroy(p);
-    if (AdStandInDriver* d = driver_.get()) engine_.Destroy(&d->node());
-}
-
-AdStandInDriver& StandInAdSdk::driver() {
-    if (!driver_) {
-        auto& node = engine_.CreateNode("AdSdk");
-        auto& d = node.AddComponent<AdStandInDriver>();
-        d.sdk = this;
-        driver_ = d.handle<AdStandInDriver>();
-    }
-    return *driver_;
 }
 
 void StandInAdSdk::After(double seconds, std::function<void()> fn) {
-    driver().Add(seconds, std::move(fn));
+    calls_.After(seconds, std::move(fn));
 }
 
 void StandInAdSdk::Init(const AdConfig& c) {

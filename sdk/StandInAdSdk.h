@@ -8,6 +8,7 @@
 #include "engine/Handle.h"
 #include "engine/Platform.h"
 #include "sdk/AdSdk.h"
+#include "sdk/DelayedCalls.h"
 
 namespace engine {
 class Engine;
@@ -18,7 +19,6 @@ class Image;
 
 namespace sdk {
 
-class AdStandInDriver;
 class StandInRewardVideoAd;
 
 // The ad SDK's stand-in. Loads answer after a delay of game time as the behaviour says; a shown
@@ -82,7 +82,6 @@ class StandInAdSdk final : public AdSdk {
   private:
     friend class StandInAdNative;
     friend class StandInRewardVideoAd;
-    friend class AdStandInDriver;
     struct Play;
 
     void After(double seconds, std::function<void()> fn);
@@ -94,12 +93,11 @@ class StandInAdSdk final : public AdSdk {
     void Finish();
     void BuildPanel();
     void UpdatePanel();
-    AdStandInDriver& driver();
 
     engine::Engine& engine_;
-    engine::Handle<AdStandInDriver> driver_;
     engine::Handle<engine::Node> panel_;
     std::unique_ptr<Play> play_;
+    DelayedCalls calls_;  // declared last: its driver goes first
 };
 
 // The platform with its network cut (the stand-in's no-network mode): reachability reads false,

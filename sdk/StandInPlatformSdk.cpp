@@ -7,43 +7,15 @@
 
 namespace sdk {
 
-// Runs the stand-in's delayed answers from the frame loop, on the main thread.
-class StandInDriver : public engine::Component {
-  public:
-    void Add(double delay, std::function<void()> fn) { pending_.push_back({delay, std::move(fn)}); }
-    void Update(float deltaTime) override {
-        for (auto& p : pending_) p.left -= deltaTime;
-        // Due answers leave the list before they run: an answer may add the next one.
-        const auto firstDue = std::stable_partition(pending_.begin(), pending_.end(),
-                                                    [](const Pending& p) { return p.left > 0; });
-        std::vector<Pending> due(std::make_move_iterator(firstDue),
-                                 std::make_move_iterator(pending_.end()));
-        pending_.erase(firstDue, pending_.end());
-        for (auto& p : due) p.fn();
-    }
-
-  private:
-    struct Pending {
-        double left;
-        std::function<void()> fn;
-    };
-    std::vector<Pending> pending_;
-};
-
 StandInPlatformSdk::StandInPlatformSdk(engine::Engine& engine, Behaviour b)
-    : behaviour(std::move(b)), engine_(engine) {}
+    : behaviour(std::move(b)), engine_(engine), calls_(engine, "PlatformSdk") {}
 
 StandInPlatformSdk::~StandInPlatformSdk() {
     if (engine::Node* d = dialog_.get()) engine_.Destroy(d);
-    if (StandInDriver* drv = driver_.get()) engine_.Destroy(&drv->node());
 }
 
 void StandInPlatformSdk::After(std::function<void()> fn) {
-    if (!driver_) {
-        auto& node = engine_.CreateNode("PlatformSdk");
-        driver_ = node.AddComponent<StandInDriver>().handle<StandInDriver>();
-    }
-    driver_->Add(behaviour.interactive ? 0 : behaviour.delaySeconds, std::move(fn));
+    calls_.After(behaviour.interactive ? 0 : behaviour.delaySeconds, std::move(fn));
 }
 
 void StandInPlatformSdk::Init(const CoreOptions& c, const std::vector<ComplianceOptions>& more) {

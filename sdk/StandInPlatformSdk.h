@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Handle.h"
+#include "sdk/DelayedCalls.h"
 #include "sdk/PlatformSdk.h"
 
 namespace engine {
@@ -12,8 +13,6 @@ class Node;
 }  // namespace engine
 
 namespace sdk {
-
-class StandInDriver;
 
 // The platform SDK's stand-in. Interactive (the window), it asks the player with dialogs of its
 // own: log in or cancel, then pass, under age, exit or switch account. A cancelled login and an
@@ -71,9 +70,9 @@ class StandInPlatformSdk final : public PlatformSdk {
     void Report(int code);
 
     engine::Engine& engine_;
-    engine::Handle<StandInDriver> driver_;
     engine::Handle<engine::Node> dialog_;
     ComplianceCallback compliance_;
+    DelayedCalls calls_;  // declared last: its driver goes first
 };
 
 }  // namespace sdk

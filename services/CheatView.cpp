@@ -13,6 +13,7 @@
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
 #include "model/GameModel.h"
+#include "model/Ranges.h"
 #include "services/FastForward.h"
 
 namespace {
@@ -98,9 +99,10 @@ void CheatView::btn1Handler() {
     const auto n = ReadInt(input[1] ? input[1]->text : "");
     if (!n) return;
     auto& model = GameModel::Instance();
-    // n - lev may not fit 32 bits: at most two steps reach n.
-    while (model.lev != *n) {
-        const std::int64_t step = std::int64_t{*n} - model.lev;
+    // The record holds levels within its range; n - lev may not fit 32 bits: at most two steps.
+    const int target = ranges::kLev.Clamp(*n);
+    while (model.lev != target) {
+        const std::int64_t step = std::int64_t{target} - model.lev;
         model.Add_Lev(static_cast<int>(std::clamp<std::int64_t>(
             step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
     }

@@ -3,17 +3,9 @@
 #include "core/Game.h"
 #include "core/Notices.h"
 #include "engine/Engine.h"
+#include "engine/Strings.h"
 #include "engine/Widgets.h"
 #include "model/GameModel.h"
-
-namespace {
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    const auto first = s.find_first_not_of(ws);
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
-}  // namespace
 
 void DeleteView::Awake() {
     BaseView::Awake();
@@ -22,7 +14,7 @@ void DeleteView::Awake() {
 }
 
 void DeleteView::okBtnHandler() {
-    if (Trim(input ? input->text : std::string()) != "删除") {
+    if (engine::Trim(input ? input->text : std::string()) != "删除") {
         Notices::Instance().ShowTips("输入字符不正确");
         return;
     }

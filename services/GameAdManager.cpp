@@ -1,12 +1,12 @@
 #include "services/GameAdManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/Notices.h"
 #include "engine/Engine.h"
+#include "engine/Strings.h"
 #include "sdk/StandInAdSdk.h"
 #include "services/RewardVideoAdExample.h"
 
@@ -24,13 +24,6 @@ std::shared_ptr<sdk::AdSdk> MakeStandIn() {
     b.noNetwork = c.noNetwork;
     b.viewer = c.viewer;
     return std::make_shared<sdk::StandInAdSdk>(Game::Current().engine(), std::move(b));
-}
-
-std::string Trim(const std::string& s) {
-    auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    const auto b = std::find_if_not(s.begin(), s.end(), space);
-    const auto e = std::find_if_not(s.rbegin(), s.rend(), space).base();
-    return b < e ? std::string(b, e) : std::string();
 }
 
 void Tip(const std::string& msg) {
@@ -85,8 +78,8 @@ void GameAdManager::HttpRequest() {
             // The app id and the slot id joined by one underscore; any other body is ignored.
             if (std::count(res.body.begin(), res.body.end(), '_') != 1) return;
             const std::size_t cut = res.body.find('_');
-            appId = Trim(res.body.substr(0, cut));
-            awardId = Trim(res.body.substr(cut + 1));
+            appId = engine::Trim(res.body.substr(0, cut));
+            awardId = engine::Trim(res.body.substr(cut + 1));
             adlog::Info(res.body);
             InitSdk();
         });

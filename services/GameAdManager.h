@@ -27,7 +27,6 @@ class GameAdManager {
     void ShowRewardAd();
     // The delivery step: marks the reward due (the frame loop pays it).
     void CallBackRewardAd();
-    void CloseBackRewardAd() { LoadRewardAd(); }
     // PlayAwardAds past the debug path: the reward waits for the next completed video.
     void Request(Callback callback);
 

@@ -1,5 +1,6 @@
 #include "services/SettingView.h"
 
+#include "core/AdReward.h"
 #include "core/Format.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -10,7 +11,7 @@
 #include "services/WebPage.h"
 
 bool SettingView::qqOpen() {
-    return Game::Current().engine().prefs().GetInt("adsNumber", 0) > 4;
+    return AdReward::GroupOffered();
 }
 
 std::string SettingView::qqString() {

@@ -1,15 +1,28 @@
 #include "services/Startup.h"
 
-#include "core/Game.h"
+#include "battle/FightModel.h"
+#include "battle/Waves.h"
+#include "core/GameManager.h"
 #include "hud/SoundManager.h"
-#include "hud/StoryView.h"
 #include "model/GameModel.h"
+#include "services/GameAdManager.h"
 
-void RegisterStartup(Game& game) {
-    auto& s = game.seams();
-    s.showStory = [](Callback onDone) { StoryView::ShowStory(std::move(onDone)); };
-    s.applySound = [] { SoundManager::Instance().SetEnable(GameModel::Instance().sound); };
-    s.soundSetEnable = [](bool value) { SoundManager::Instance().SetEnable(value); };
-    // Made with the scene, so its first frame silences the start screen and the story.
-    SoundManager::Create(game.engine());
+void StartPlay() {
+    auto& model = GameModel::Instance();
+    auto& gm = GameManager::Instance();
+    model.InitData();
+    FightModel::Instance().CalculateFight();
+    gm.OpenView("BottomUI");
+    gm.OpenView("MainUI");
+    Waves::Instance().AddPlayer();
+    SoundManager::Instance().SetEnable(model.sound);
+    gm.EnterScene(SceneType::HangUp);
+    GameAdManager::Instance().LoadRewardAd();
+    gm.AddTimer(Callback::Bind(gm, &GameManager::OpenOffLineExpView), 0.01f, 1);
+    gm.AddTimer(Callback::Bound(gm,
+                                [] {
+                                    auto& m = GameModel::Instance();
+                                    m.Set_LastLoginTime(m.GetDateTimeStamp());
+                                }),
+                1.0f, -1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-class Game;
-
-// The start-up path: the start screen, the platform login, the story and the sound switch.
-void RegisterStartup(Game& game);
+// The start of play, once the start screen has logged in and the story (if due) has run: the
+// record, fight power, the overlay and the HUD, the hero, the sound, the hang-up scene, the video
+// preload, the offline earnings and the once-a-second clock save, in that order.
+void StartPlay();

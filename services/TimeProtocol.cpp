@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Digest.h"
+#include "engine/Json.h"
 
 namespace timeproto {
 
@@ -16,18 +17,10 @@ using nlohmann::json;
 constexpr int kMaxDepth = 16;
 
 std::optional<json> Parse(std::string_view body) {
-    if (body.empty() || body.size() > kMaxBody) return std::nullopt;
     // The parser stops at the first value nested deeper than any real answer.
-    const json::parser_callback_t bounded = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth) throw std::length_error("nested too deep");
-        return true;
-    };
-    try {
-        json j = json::parse(body.begin(), body.end(), bounded);
-        if (j.is_object()) return j;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    engine::JsonParsed parsed = engine::ParseJson(body, {kMaxBody, kMaxDepth});
+    if (!parsed || !parsed.value.is_object()) return std::nullopt;
+    return std::move(parsed.value);
 }
 
 // Milliseconds to whole seconds, only when they make a usable trusted clock: a garbage time

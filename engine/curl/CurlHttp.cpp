@@ -5,26 +5,25 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/curl/CurlHandles.h"
+
 namespace engine {
 
 struct CurlHttp::Transfer {
-    CURL* easy = nullptr;
-    curl_slist* headers = nullptr;
+    std::unique_ptr<curl::Easy> easy;  // null once finished or dropped
     std::weak_ptr<bool> alive;
     HttpCallback onDone;
-    std::string postBody;  // curl reads it from here while the transfer runs
     std::string body;
     std::size_t maxBody = 0;
     bool tooLarge = false;
     bool finished = false;
     HttpResponse response;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
 
-CURLM* M(void* p) {
-    return static_cast<CURLM*>(p);
+CURLM* M(const std::shared_ptr<void>& p) {
+    return static_cast<CURLM*>(p.get());
 }
 
 void GlobalInit() {
@@ -48,22 +47,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 CurlHttp::CurlHttp(Options options) : options_(std::move(options)) {
     GlobalInit();
-    multi_ = curl_multi_init();
+    multi_ = curl::MakeMulti();
 }
 
-CurlHttp::~CurlHttp() {
-    for (auto& t : transfers_) Drop(*t);
-    transfers_.clear();
-    curl_multi_cleanup(M(multi_));
-}
+CurlHttp::~CurlHttp() = default;
 
 void CurlHttp::Drop(Transfer& t) {
-    if (!t.easy) return;
-    curl_multi_remove_handle(M(multi_), t.easy);
-    curl_easy_cleanup(t.easy);
-    curl_slist_free_all(t.headers);
-    t.easy = nullptr;
-    t.headers = nullptr;
+    t.easy.reset();
 }
 
 HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
@@ -73,16 +63,19 @@ HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
     t->onDone = std::move(onDone);
     t->maxBody = options_.maxBody;
 
-    std::string why;
-    if (!UrlAllowed(request.url, why)) {
-        // Refused without touching the network; reported on the next poll like any failure.
+    // Refused without touching the network; reported on the next poll like any failure.
+    const auto refuse = [&](std::string why) {
         t->finished = true;
-        t->response.error = why;
+        t->response.error = std::move(why);
+        t->easy.reset();
         transfers_.push_back(std::move(t));
         return HttpCall(alive);
-    }
-    CURL* e = curl_easy_init();
-    t->easy = e;
+    };
+    std::string why;
+    if (!UrlAllowed(request.url, why)) return refuse(why);
+    t->easy = std::make_unique<curl::Easy>();
+    CURL* e = t->easy->get();
+    if (!e) return refuse("cannot start a transfer");
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
@@ -91,25 +84,25 @@ HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
     if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     if (request.timeoutSeconds > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
     if (request.method == "POST") {
-        t->postBody = std::move(request.body);
         curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+        // Copied by curl, so the body's lifetime is the handle's.
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(t->postBody.size()));
+                         static_cast<curl_off_t>(request.body.size()));
+        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
     }
-    for (const auto& [name, value] : request.headers)
-        t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    curl::HeaderList headers;
+    for (const auto& [name, value] : request.headers) headers.Add(name + ": " + value);
     // No "Expect: 100-continue" round trip for small bodies.
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
-    curl_multi_add_handle(M(multi_), e);
+    headers.Add("Expect:");
+    t->easy->SetHeaders(std::move(headers));
+    if (!t->easy->AddTo(std::static_pointer_cast<CURLM>(multi_)))
+        return refuse("cannot start a transfer");
     transfers_.push_back(std::move(t));
     return HttpCall(alive);
 }
@@ -130,11 +123,12 @@ void CurlHttp::Pump() {
         if (!t) continue;
         HttpResponse& r = t->response;
         const CURLcode code = msg->data.result;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &r.status);
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
         if (t->tooLarge) {
             r.error = "answer longer than " + std::to_string(t->maxBody) + " bytes";
         } else if (code != CURLE_OK) {
-            r.error = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(code);
+            const std::string reason = t->easy ? t->easy->error() : std::string();
+            r.error = reason.empty() ? curl_easy_strerror(code) : reason;
         } else {
             r.body = std::move(t->body);
             r.ok = r.status >= 200 && r.status < 300;

@@ -36,7 +36,7 @@ class CurlHttp final : public Http {
     void Drop(Transfer& t);
 
     Options options_;
-    void* multi_;
+    std::shared_ptr<void> multi_;  // CURLM, shared with the transfers added to it
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

@@ -33,6 +33,8 @@ class NullPlatform final : public Platform {
     void SetSleepTimeout(int seconds) override { sleepTimeout = seconds; }
     void SetShadowQuality(int quality) override { shadow = quality; }
     int shadowQuality() const override { return shadow; }
+    bool WindowFocused() const override { return focused; }
+    void RaiseWindow() override { ++raised; }
 
     std::string clipboard;
     std::vector<std::string> openedUrls;
@@ -40,6 +42,8 @@ class NullPlatform final : public Platform {
     bool reachable = true;
     int sleepTimeout = 0;
     int shadow = 2;
+    bool focused = false;  // no window: never in front
+    int raised = 0;
 };
 
 // Plays nothing; counts what would have played.

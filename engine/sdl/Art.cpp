@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,9 +37,22 @@ const fs::path& GeneratedDir() {
     return dir;
 }
 
+// A picture's file name inside an art folder: its path without "Textures/".
+std::string InFolder(std::string_view path) {
+    return std::string(path.substr(kPrefix.size()));
+}
+
+// $XDG_DATA_HOME/idlerpg/art (else ~/.local/share/idlerpg/art): the player's own artist files.
+fs::path PlayerArtDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return fs::path(x) / "idlerpg/art";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return fs::path(h) / ".local/share/idlerpg/art";
+    return {};
+}
+
 int ReadBorder(const std::vector<std::string>& dirs, std::string_view path) {
     for (const auto& d : dirs) {
-        std::ifstream in(fs::path(d) / (std::string(path) + ".border"));
+        std::ifstream in(fs::path(d) / (InFolder(path) + ".border"));
         int border = 0;
         if (in >> border) return std::max(0, border);
     }
@@ -49,8 +63,14 @@ int ReadBorder(const std::vector<std::string>& dirs, std::string_view path) {
 
 std::vector<std::string> ArtDirs(const std::string& assetsDir) {
     std::vector<std::string> dirs;
-    if (!assetsDir.empty()) dirs.push_back(assetsDir);
-    if (dirs.empty() || fs::path(dirs.front()) != GeneratedDir()) dirs.push_back(GeneratedDir());
+    const auto add = [&dirs](const fs::path& dir) {
+        if (dir.empty()) return;
+        const std::string d = dir.lexically_normal().string();
+        if (std::find(dirs.begin(), dirs.end(), d) == dirs.end()) dirs.push_back(d);
+    };
+    add(PlayerArtDir());
+    if (!assetsDir.empty()) add(fs::path(assetsDir) / "Textures");
+    add(GeneratedDir() / "Textures");
     return dirs;
 }
 
@@ -61,7 +81,7 @@ Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
         return {};
     }
     for (const auto& d : dirs) {
-        const fs::path file = fs::path(d) / (std::string(path) + ".png");
+        const fs::path file = fs::path(d) / (InFolder(path) + ".png");
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
         SDL_Surface* loaded = IMG_Load(file.c_str());
@@ -84,13 +104,13 @@ Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
 std::vector<std::string> PictureNames(const std::vector<std::string>& dirs) {
     std::set<std::string> names;
     for (const auto& d : dirs) {
-        const fs::path root = fs::path(d) / "Textures";
+        const fs::path root(d);
         std::error_code ec;
         for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end;
              it.increment(ec)) {
             if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
-            const fs::path rel = it->path().lexically_relative(d);
-            std::string name = rel.generic_string();
+            const fs::path rel = it->path().lexically_relative(root);
+            std::string name = std::string(kPrefix) + rel.generic_string();
             name.resize(name.size() - 4);
             if (SafePath(name)) names.insert(std::move(name));
         }

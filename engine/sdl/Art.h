@@ -7,16 +7,18 @@
 
 namespace engine::sdl {
 
-// Pictures ("Textures/…") are PNG files, <dir>/<path>.png in the first art folder that has
-// one. A nine-slice border, when a picture has one, is the number in <dir>/<path>.border,
-// looked up the same way (so an artist's PNG of the same layout keeps the generated border).
+// Pictures ("Textures/…") are PNG files: "Textures/a/b" is <folder>/a/b.png in the first art
+// folder that has one. A nine-slice border, when a picture has one, is the number in
+// <folder>/a/b.border, looked up the same way (so an artist's PNG of the same layout keeps the
+// generated border).
 struct Picture {
     SDL_Surface* surface = nullptr;  // ARGB8888, owned by the caller
     int border = 0;                  // nine-slice border in pixels; 0 stretches the whole picture
 };
 
-// The art folders, searched in order: the game's assets folder (files an artist put there),
-// then the build's assets folder beside the executable (what the build generated).
+// The art folders, searched in order: the player's $XDG_DATA_HOME/idlerpg/art, the game's
+// assets folder's Textures (an artist's files in a source tree; what was installed), then the
+// build's assets/Textures beside the executable (what the build generated).
 std::vector<std::string> ArtDirs(const std::string& assetsDir);
 
 // Reads one picture; an empty Picture and the reason when there is no readable file for path.

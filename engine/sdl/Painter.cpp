@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/Shape.h"
@@ -161,13 +163,84 @@ void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
     }
 }
 
+// The same into a premultiplied layer: alpha blends as a fourth channel whose source is opaque.
+void BlendRowLayer(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sag) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = row[x];
+        const Uint32 rb = (((p & 0xFF00FF) * ia + srb) >> 8) & 0xFF00FF;
+        const Uint32 ag = ((((p >> 8) & 0xFF00FF) * ia + sag) >> 8) & 0xFF00FF;
+        row[x] = rb | ag << 8;
+    }
+}
+
+// A premultiplied layer row over the frame: dst = src + dst × (1 − src alpha). The layer's
+// colours never exceed their alpha, so no channel overflows into the next.
+void OverRow(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = src[x], d = dst[x];
+        const Uint32 a = p >> 24;
+        const Uint32 k = 256 - (a + (a >> 7));
+        const Uint32 rb = (p & 0xFF00FF) + ((((d & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        const Uint32 g = (p & 0x00FF00) + ((((d & 0x00FF00) * k) >> 8) & 0x00FF00);
+        dst[x] = rb | g;
+    }
+}
+
+// The same with the destination a premultiplied layer too: alpha as a fourth channel.
+void OverRowLayer(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = src[x], d = dst[x];
+        const Uint32 a = p >> 24;
+        const Uint32 k = 256 - (a + (a >> 7));
+        const Uint32 rb = (p & 0xFF00FF) + ((((d & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        const Uint32 ag = ((p >> 8) & 0xFF00FF) + (((((d >> 8) & 0xFF00FF) * k) >> 8) & 0xFF00FF);
+        dst[x] = rb | ag << 8;
+    }
+}
+
+// Rounding in SDL's blending may leave a premultiplied colour a step above its alpha.
+Uint32 HoldUnderAlpha(Uint32 p) {
+    const Uint32 a = p >> 24;
+    const Uint32 r = std::min(a, p >> 16 & 255), g = std::min(a, p >> 8 & 255),
+                 b = std::min(a, p & 255);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Hashing what a panel shows.
+struct Hasher {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(std::uint64_t v) { h = (h ^ v) * 1099511628211ull + (h >> 29); }
+    void Add(float f) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+    void Add(Color c) { Add(static_cast<std::uint64_t>(c.r) << 24 | c.g << 16 | c.b << 8 | c.a); }
+    void Add(const std::string& s) { Add(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
+};
+
+// A panel's full-screen dimming: a plain translucent box over the whole screen that takes
+// presses, as its first child.
+bool IsBackdrop(const Node& n) {
+    if (!n.IsAlive() || !n.activeSelf()) return false;
+    const Image* im = n.GetComponent<Image>();
+    if (!im || !im->sprite.empty() || !im->raycastTarget || im->fill != Image::Fill::None)
+        return false;
+    if (im->color.a == 0 || im->color.a == 255 || n.GetComponent<Button>() ||
+        n.GetComponent<Text>())
+        return false;
+    const Rect r = n.ScreenRect();
+    return r.x <= 0 && r.y <= 0 && r.x + r.w >= kW && r.y + r.h >= kH;
+}
+
 }  // namespace
 
 std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
     std::unique_ptr<Painter> p(new Painter());
     p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
     if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
-    if (!p->renderer_) {
+    p->work_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (p->work_) {
+        SDL_FillRect(p->work_, nullptr, 0);
+        p->ui_ = SDL_CreateSoftwareRenderer(p->work_);
+    }
+    if (!p->renderer_ || !p->ui_) {
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
     }
@@ -177,10 +250,41 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     return p;
 }
 
+std::unique_ptr<Painter> Painter::CreateAccelerated(SDL_Renderer* renderer,
+                                                    const Settings& settings, std::string& error) {
+    std::unique_ptr<Painter> p(new Painter());
+    p->gpu_ = true;
+    p->renderer_ = p->ui_ = renderer;
+    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    p->target_ =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    if (!p->surface_ || !p->target_) {
+        error = std::string("cannot create the accelerated frame: ") + SDL_GetError();
+        return nullptr;
+    }
+    p->artDirs_ = ArtDirs(settings.assetsDir);
+    p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
+    if (!p->text_->Ok(error)) return nullptr;
+    return p;
+}
+
+bool Painter::ReadBack() {
+    if (!gpu_) return true;
+    SDL_SetRenderTarget(renderer_, target_);
+    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
+                                         surface_->pixels, surface_->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return ok;
+}
+
 Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
     text_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (gpu_) renderer_ = ui_ = nullptr;  // the window's
+    if (ui_) SDL_DestroyRenderer(ui_);
+    if (work_) SDL_FreeSurface(work_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -195,20 +299,44 @@ void Painter::Draw(Engine& engine) {
     engine.PrepareDraw();  // a headless run leaves poses to the frame that shows them
     stats_ = {};
     time_ = engine.clock().realtimeExact();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
     const View view = MainView(engine);
-    FindGroundCover(engine);
-    DrawGround(view);
-    DrawShapes(engine, view, true);
-    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-    DrawShapes(engine, view, false);
-    for (Node* panel : engine.PanelsInDrawOrder()) DrawNode(engine, *panel, {0, 0});
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);
-    text_->EndFrame();
+    if (gpu_) {
+        DrawAccelerated(engine, view);
+    } else {
+        std::vector<Step> steps;
+        for (Node* panel : engine.PanelsInDrawOrder()) steps.push_back({&LayerOf(*panel), false});
+        // Stacked panels would each darken the screen again: only the top-most one's backdrop.
+        for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+            if (it->layer->hasBackdrop) {
+                it->dim = true;
+                break;
+            }
+        // Only what changed is painted again: the rest of the surface already shows it.
+        clip_ = FindChanged(engine, view, steps);
+        stats_.whole = clip_.w == kW && clip_.h == kH;
+        if (clip_.w > 0 && clip_.h > 0) {
+            SDL_RenderSetClipRect(renderer_, &clip_);
+            SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+            silhouetteNodes_.clear();
+            silhouetteColors_.clear();
+            FindGroundCover(engine);
+            DrawGround(view);
+            DrawShapes(engine, view, true);
+            if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+            DrawShapes(engine, view, false);
+            SDL_RenderFlush(renderer_);
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            Composite(steps);
+            std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+        }
+        for (auto it = layers_.begin(); it != layers_.end();)
+            it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
+    }
     for (const auto& e : artErrors_) engine.log().Error(e);
     artErrors_.clear();
+    // Text blocks and sized pictures not drawn for two seconds go; a kept layer needs none.
+    if (++frames_ % 120 != 1) return;
+    text_->EndFrame();
     for (auto it = sized_.begin(); it != sized_.end();) {
         if (std::exchange(it->second.used, false)) {
             ++it;
@@ -217,6 +345,66 @@ void Painter::Draw(Engine& engine) {
         SDL_DestroyTexture(it->second.texture);
         it = sized_.erase(it);
     }
+}
+
+namespace {
+// The backdrop of a panel: its first shown child, when that is one.
+const Node* BackdropOf(const Node& panel) {
+    for (const auto& c : panel.children()) {
+        if (!c->IsAlive() || !c->activeSelf()) continue;
+        return IsBackdrop(*c) ? c.get() : nullptr;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Painter::DrawAccelerated(Engine& engine, const View& view) {
+    // The whole frame every time: the GPU draws it far faster than the copies a cache costs.
+    clip_ = {0, 0, kW, kH};
+    stats_.whole = true;
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    silhouetteNodes_.clear();
+    silhouetteColors_.clear();
+    FindGroundCover(engine);
+    DrawGround(view);
+    DrawShapes(engine, view, true);
+    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+    DrawShapes(engine, view, false);
+    const std::vector<Node*> panels = engine.PanelsInDrawOrder();
+    int dimming = -1;
+    for (int i = 0; i < static_cast<int>(panels.size()); ++i)
+        if (BackdropOf(*panels[i])) dimming = i;
+    for (int i = 0; i < static_cast<int>(panels.size()); ++i) DrawPanel(*panels[i], i == dimming);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+}
+
+void Painter::DrawPanel(Node& panel, bool dim) {
+    const Node* backdrop = BackdropOf(panel);
+    DrawOwn(panel, {0, 0});
+    for (const auto& c : panel.children()) {
+        if (c.get() != backdrop) {
+            DrawNode(*c, {0, 0});
+            continue;
+        }
+        if (dim) ShadeLayer({0, 0, kW, kH}, c->GetComponent<Image>()->color);
+        for (const auto& g : c->children()) DrawNode(*g, {0, 0});
+    }
+}
+
+void Painter::FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color) {
+    verts_.clear();
+    for (int i = 1; i + 1 < n; ++i)
+        for (const SDL_FPoint& p : {pts[0], pts[i], pts[i + 1]})
+            verts_.push_back({p, color, {0, 0}});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr,
+                       0);
 }
 
 // ---- the battle ----
@@ -266,7 +454,8 @@ int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) co
         minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
         miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
     }
-    if (maxx < 0 || minx > kW || maxy < 0 || miny > kH) return 0;
+    if (maxx < clip_.x || minx > clip_.x + clip_.w || maxy < clip_.y || miny > clip_.y + clip_.h)
+        return 0;
     return m;
 }
 
@@ -281,6 +470,7 @@ void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color col
         t.v[2] = {s[i + 1], color, {0, 0}};
         t.depth = depth;
         t.translucent = color.a < 255;
+        t.owner = owner_;
         out.push_back(t);
     }
 }
@@ -295,16 +485,18 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     SDL_FPoint s[24];
     const int m = Project(view, pts, n, s);
     if (m < 3) return;
+    if (gpu_) return FillAccelerated(s, m, color);
     FillConvex(s, m, color);
 }
 
-void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color) {
+void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
+                         std::uint8_t owner) {
     // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
     // neither a gap nor an overlap.
     float miny = 1e9f, maxy = -1e9f;
     for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    const int y0 = std::max(0, static_cast<int>(std::ceil(miny - 0.5f)));
-    const int y1 = std::min(kH, static_cast<int>(std::ceil(maxy - 0.5f)));
+    const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
+    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
     const Uint32 px =
         static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
     auto* base = static_cast<Uint8*>(surface_->pixels);
@@ -317,12 +509,50 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color) {
             const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
             xl = std::min(xl, x), xr = std::max(xr, x);
         }
-        const int x0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int x1 = std::min(kW, static_cast<int>(std::ceil(xr - 0.5f)));
+        const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
+        const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
         if (x1 <= x0) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
+        if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
     }
+}
+
+void Painter::DrawSilhouettes() {
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    for (const Tri& t : silhouetteTris_) {
+        const Color c = silhouetteColors_[t.owner - 1];
+        const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
+        const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+        const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
+        const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        const SDL_FPoint p[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
+        const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
+        const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+        for (int y = y0; y < y1; ++y) {
+            const float sy = y + 0.5f;
+            float xl = 1e9f, xr = -1e9f;
+            for (int i = 0; i < 3; ++i) {
+                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % 3];
+                if ((e0.y <= sy) == (e1.y <= sy)) continue;
+                const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
+                xl = std::min(xl, x), xr = std::max(xr, x);
+            }
+            const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
+            const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
+            auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
+            std::uint8_t* own = owners_.data() + y * kW;
+            // Covered where a nearer face of something else was filled over it; each pixel
+            // once, so overlapping faces of one actor do not darken it twice.
+            for (int x = x0; x < x1; ++x) {
+                if (own[x] == t.owner) continue;
+                own[x] = t.owner;
+                BlendRow(row + x, 1, ia, srb, sg);
+            }
+        }
+    }
+    silhouetteTris_.clear();
 }
 
 void Painter::Flush(std::vector<Tri>& tris) {
@@ -331,14 +561,15 @@ void Painter::Flush(std::vector<Tri>& tris) {
     while (i < tris.size()) {
         const bool translucent = tris[i].translucent;
         std::size_t j = i;
-        if (!translucent) {
+        if (!translucent && !gpu_) {
             // Opaque triangles by spans straight into the surface, in their order: SDL's
             // software fill tests every pixel of each triangle's bounding box.
             SDL_RenderFlush(renderer_);
             for (; j < tris.size() && !tris[j].translucent; ++j) {
                 const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
                                          tris[j].v[2].position};
-                FillConvex(p, 3, tris[j].v[0].color);
+                FillConvex(p, 3, tris[j].v[0].color, !silhouetteNodes_.empty(), tris[j].owner);
+                if (tris[j].owner) silhouetteTris_.push_back(tris[j]);
             }
             i = j;
             continue;
@@ -379,7 +610,7 @@ void Painter::DrawGround(const View& view) {
     const Quat rot = view.inverse.Inverse();
     constexpr int kBand = 4;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    for (int y = 0; y < kH; y += kBand) {
+    for (int y = clip_.y / kBand * kBand; y < clip_.y + clip_.h; y += kBand) {
         const Vec3 d = rot.Rotate({0, (kH / 2.f - (y + kBand / 2.f)) / view.focal, 1});
         const float elevation = d.y / d.Length();
         SDL_Color c = Lerp(kFog, kZenith, std::clamp(elevation * 2.2f, 0.f, 1.f));
@@ -389,11 +620,17 @@ void Painter::DrawGround(const View& view) {
             c = GroundColour(kGroundLight,
                              GroundLight(std::hypot(hit.x - focus.x, hit.z - focus.z)), t);
         }
+        if (gpu_) {
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            const SDL_Rect band{0, y, kW, kBand};
+            SDL_RenderFillRect(renderer_, &band);
+            continue;
+        }
         const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
-        for (int row = y; row < std::min(kH, y + kBand); ++row) {
+        for (int row = std::max(y, clip_.y); row < std::min(clip_.y + clip_.h, y + kBand); ++row) {
             auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
                                                 row * surface_->pitch);
-            std::fill(p, p + kW, px);
+            std::fill(p + clip_.x, p + clip_.x + clip_.w, px);
         }
     }
     // Dark and stone tiles on top, snapped to the grid so they do not swim.
@@ -519,11 +756,36 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
         minx = std::min(minx, sx), maxx = std::max(maxx, sx);
         miny = std::min(miny, sy), maxy = std::max(maxy, sy);
     }
-    const int x0 = std::max(0, static_cast<int>(minx)),
-              x1 = std::min(kW, static_cast<int>(maxx) + 1);
-    const int y0 = std::max(0, static_cast<int>(miny)),
-              y1 = std::min(kH, static_cast<int>(maxy) + 1);
+    const int x0 = std::max(clip_.x, static_cast<int>(minx)),
+              x1 = std::min(clip_.x + clip_.w, static_cast<int>(maxx) + 1);
+    const int y0 = std::max(clip_.y, static_cast<int>(miny)),
+              y1 = std::min(clip_.y + clip_.h, static_cast<int>(maxy) + 1);
     if (x0 >= x1 || y0 >= y1) return false;
+    if (gpu_) {
+        // A fan on the ground: dark at the centre, fading to the rim when soft.
+        auto at = [&](Vec3 world) {
+            const Vec3 p = view.inverse.Rotate(world - view.pos);
+            return SDL_FPoint{kW / 2.f + p.x * view.focal / p.z, kH / 2.f - p.y * view.focal / p.z};
+        };
+        const float inner = soft ? 170.f : 130.f;
+        const SDL_Vertex mid{at({c.x, kHeight, c.z}), {0, 0, 0, static_cast<Uint8>(inner)}, {0, 0}};
+        const Uint8 rim = soft ? 0 : static_cast<Uint8>(inner);
+        verts_.clear();
+        constexpr int kSteps = 32;
+        for (int i = 0; i < kSteps; ++i) {
+            const float a0 = 6.2831853f * i / kSteps, a1 = 6.2831853f * (i + 1) / kSteps;
+            verts_.push_back(mid);
+            for (float a : {a0, a1})
+                verts_.push_back(
+                    {at({c.x + radius * std::cos(a), kHeight, c.z + radius * std::sin(a)}),
+                     {0, 0, 0, rim},
+                     {0, 0}});
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
+                           nullptr, 0);
+        return true;
+    }
     SDL_RenderFlush(renderer_);
     const Quat rot = view.inverse.Inverse();
     const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
@@ -570,6 +832,18 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                          [](const Item& a, const Item& b) { return a.top < b.top; });
     for (const Item& it : items) {
         const Shape& s = *it.shape;
+        owner_ = 0;
+        if (const auto* sil = groundLayer ? nullptr : s.node().GetComponentInParent<Silhouette>()) {
+            const Node* who = &sil->node();
+            auto found = std::find(silhouetteNodes_.begin(), silhouetteNodes_.end(), who);
+            if (found == silhouetteNodes_.end() && silhouetteNodes_.size() < 250) {
+                silhouetteNodes_.push_back(who);
+                silhouetteColors_.push_back(sil->color);
+                found = silhouetteNodes_.end() - 1;
+            }
+            if (found != silhouetteNodes_.end())
+                owner_ = static_cast<std::uint8_t>(found - silhouetteNodes_.begin() + 1);
+        }
         const Frame& f = it.frame;
         const Mesh& mesh = MeshOf(s.kind);
         Vec3 world[64], local[64];
@@ -624,10 +898,117 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                 AddPolygon(view, pts, m, c, vm.z, tris_);
         }
     }
+    owner_ = 0;
+    // Who filled each pixel is kept only while an actor may show through another.
+    if (!groundLayer && !silhouetteNodes_.empty())
+        owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
     if (!groundLayer)
         std::stable_sort(tris_.begin(), tris_.end(),
                          [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     Flush(tris_);
+    if (!groundLayer) DrawSilhouettes();
+}
+
+SDL_Rect Painter::ScreenBox(const View& view, Node& child, std::uint64_t& hash) const {
+    Hasher h;
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+    bool any = false, unsure = false;
+    const Vec3 c = child.position();
+    auto extend = [&](Vec3 p) {
+        const Vec3 v = view.inverse.Rotate(p - view.pos);
+        if (v.z < view.nearPlane) {
+            unsure = true;
+            return;
+        }
+        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
+        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
+        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+    };
+    child.ForEachComponentInChildren<Shape>([&](Shape& s) {
+        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
+        const Frame f = FrameOf(s.node());
+        for (const Vec3 v : {f.o, f.x, f.y, f.z, s.size}) h.Add(v.x), h.Add(v.y), h.Add(v.z);
+        h.Add(s.color);
+        h.Add(static_cast<std::uint64_t>(s.kind));
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 p = f.o + f.x * (s.size.x * (i & 1 ? 0.5f : -0.5f)) +
+                           f.y * (s.size.y * (i & 2 ? 0.5f : -0.5f)) +
+                           f.z * (s.size.z * (i & 4 ? 0.5f : -0.5f));
+            extend(p);
+            reach = std::max(reach, std::hypot(p.x - c.x, p.z - c.z));
+        }
+        any = true;
+    });
+    hash = h.h;
+    if (!any) return {0, 0, 0, 0};
+    // Its blob shadow lies on the ground around it.
+    const float r = reach * 1.4f + 0.2f;
+    for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
+                         Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
+        extend(p);
+    if (unsure) return {0, 0, kW, kH};
+    const int x0 = static_cast<int>(std::floor(minx)) - 2,
+              y0 = static_cast<int>(std::floor(miny)) - 2;
+    SDL_Rect box{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
+                 static_cast<int>(std::ceil(maxy)) + 3 - y0};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) return {0, 0, 0, 0};
+    return box;
+}
+
+SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
+    constexpr SDL_Rect kWhole{0, 0, kW, kH};
+    Hasher vh;
+    for (const Vec3 v : {view.pos, view.forward}) vh.Add(v.x), vh.Add(v.y), vh.Add(v.z);
+    vh.Add(view.inverse.w), vh.Add(view.inverse.x), vh.Add(view.inverse.y), vh.Add(view.inverse.z);
+    vh.Add(view.focal), vh.Add(view.nearPlane), vh.Add(view.farPlane);
+    vh.Add(static_cast<std::uint64_t>(engine.platform().shadowQuality()));
+    std::vector<std::uint64_t> key;
+    for (const Step& st : steps) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(st.layer));
+        key.push_back(st.dim);
+    }
+    const bool whole = std::exchange(wholeNext_, false) || vh.h != viewHash_ || key != stepsKey_;
+    viewHash_ = vh.h;
+    stepsKey_ = std::move(key);
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    auto add = [&](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    };
+    for (const auto& child : engine.sceneRoot().children()) {
+        std::uint64_t hash = 0;
+        SDL_Rect box{0, 0, 0, 0};
+        if (child->IsAlive() && child->activeSelf()) box = ScreenBox(view, *child, hash);
+        auto [it, fresh] = seen_.try_emplace(child.get());
+        Seen& seen = it->second;
+        if (fresh || seen.node.lock() != child) {
+            add(box);
+            if (!fresh) add(seen.box);
+        } else if (seen.hash != hash) {
+            add(seen.box);
+            add(box);
+        }
+        seen = {child, hash, box, true};
+    }
+    for (auto it = seen_.begin(); it != seen_.end();) {
+        if (std::exchange(it->second.used, false)) {
+            ++it;
+            continue;
+        }
+        add(it->second.box);  // gone from the scene
+        it = seen_.erase(it);
+    }
+    for (const Step& st : steps)
+        if (st.layer->drawnAt == frames_) {
+            add(st.layer->before);
+            add(st.layer->flat.box);
+        }
+    if (whole) return kWhole;
+    SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&box, &kWhole, &box)) return {0, 0, 0, 0};
+    return box;
 }
 
 // ---- the panels ----
@@ -684,7 +1065,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
                 reinterpret_cast<const Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
             for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 255;
         }
-        tex = SDL_CreateTextureFromSurface(renderer_, out);
+        tex = SDL_CreateTextureFromSurface(ui_, out);
         SDL_FreeSurface(out);
         // A picture with no transparent pixel is copied, not blended: much cheaper in software.
         if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -696,7 +1077,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
 void Painter::ShadeRect(SDL_Rect box, Color c) {
     // SDL's blended fill is slow on a software target (a full-screen backdrop took 3 ms);
     // this blends two channels per multiply straight into the surface.
-    const SDL_Rect screen{0, 0, kW, kH};
+    const SDL_Rect screen = clip_;  // the frame paints only what changed
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
     SDL_RenderFlush(renderer_);         // what was queued lands first
     const Uint32 a = c.a + (c.a >> 7);  // 0..256
@@ -707,6 +1088,247 @@ void Painter::ShadeRect(SDL_Rect box, Color c) {
     const int pitch = surface_->pitch;
     for (int y = box.y; y < box.y + box.h; ++y)
         BlendRow(reinterpret_cast<Uint32*>(base + y * pitch) + box.x, box.w, ia, srb, sg);
+}
+
+void Painter::ShadeLayer(SDL_Rect box, Color c) {
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    if (gpu_) {
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(ui_, &box);
+        return;
+    }
+    Extend(box);
+    SDL_RenderFlush(ui_);
+    const Uint32 a = c.a + (c.a >> 7);
+    const Uint32 ia = 256 - a;
+    const Uint32 srb = (static_cast<Uint32>(c.r) << 16 | c.b) * a;
+    const Uint32 sag = (0xFFu << 16 | c.g) * a;
+    auto* base = static_cast<Uint8*>(work_->pixels);
+    for (int y = box.y; y < box.y + box.h; ++y)
+        BlendRowLayer(reinterpret_cast<Uint32*>(base + y * work_->pitch) + box.x, box.w, ia, srb,
+                      sag);
+}
+
+void Painter::Extend(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    minX_ = std::min(minX_, r.x), minY_ = std::min(minY_, r.y);
+    maxX_ = std::max(maxX_, r.x + r.w), maxY_ = std::max(maxY_, r.y + r.h);
+}
+
+namespace {
+SDL_Rect Outer(SDL_FRect r) {
+    const int x = static_cast<int>(std::floor(r.x)), y = static_cast<int>(std::floor(r.y));
+    return {x, y, static_cast<int>(std::ceil(r.x + r.w)) - x + 1,
+            static_cast<int>(std::ceil(r.y + r.h)) - y + 1};
+}
+}  // namespace
+
+Painter::Layer& Painter::LayerOf(Node& panel) {
+    const std::uint64_t sig = Signature(panel);
+    auto [it, fresh] = layers_.try_emplace(&panel);
+    Layer& layer = it->second;
+    layer.used = true;
+    const bool same = !fresh && layer.node.lock().get() == &panel && layer.signature == sig;
+    if (same) return layer;
+    layer.node = panel.weak_from_this();
+    layer.signature = sig;
+    layer.before = layer.flat.box;
+    layer.drawnAt = frames_;
+    DrawLayer(panel, layer);
+    ++stats_.layersDrawn;
+    return layer;
+}
+
+void Painter::DrawLayer(Node& panel, Layer& layer) {
+    minX_ = minY_ = std::max(kW, kH);
+    maxX_ = maxY_ = 0;
+    layer.hasBackdrop = false;
+    DrawOwn(panel, {0, 0});
+    bool first = true;
+    for (const auto& c : panel.children()) {
+        if (first && IsBackdrop(*c)) {
+            layer.hasBackdrop = true;
+            layer.backdrop = c->GetComponent<Image>()->color;
+            for (const auto& g : c->children()) DrawNode(*g, {0, 0});
+        } else {
+            DrawNode(*c, {0, 0});
+        }
+        if (c->IsAlive() && c->activeSelf()) first = false;
+    }
+    SDL_RenderSetClipRect(ui_, nullptr);
+    SDL_RenderFlush(ui_);
+    SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
+    Flat& flat = layer.flat;
+    flat.box = box;
+    flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+    auto* base = static_cast<Uint8*>(work_->pixels);
+    for (int y = 0; y < box.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
+        Uint32* out = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        for (int x = 0; x < box.w; ++x) out[x] = HoldUnderAlpha(row[x]);
+        std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
+    }
+    flat.FindRuns();
+}
+
+void Painter::Flat::FindRuns() {
+    runs.clear();
+    for (int y = 0; y < box.h; ++y) {
+        const Uint32* out = pixels.data() + static_cast<std::size_t>(y) * box.w;
+        // Runs of opaque pixels are copied, the rest blended; short clear gaps join a blend.
+        int x = 0;
+        while (x < box.w) {
+            if ((out[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = (out[x] >> 24) == 255;
+            int end = x + 1;
+            if (opaque)
+                while (end < box.w && (out[end] >> 24) == 255) ++end;
+            else
+                for (int gap = 0; end < box.w; ++end) {
+                    const Uint32 a = out[end] >> 24;
+                    if (a == 255) break;
+                    gap = a == 0 ? gap + 1 : 0;
+                    if (gap == 8) {
+                        end -= 7;
+                        break;
+                    }
+                }
+            runs.push_back({y, x, end, opaque});
+            x = end;
+        }
+    }
+}
+
+void Painter::Composite(const Flat& flat) {
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    const int top = clip_.y - flat.box.y, bottom = top + clip_.h;
+    const int left = clip_.x - flat.box.x, right = left + clip_.w;
+    for (const Flat::Run& run : flat.runs) {
+        if (run.y < top || run.y >= bottom) continue;
+        const int x0 = std::max(run.x0, left), x1 = std::min(run.x1, right);
+        if (x1 <= x0) continue;
+        auto* dst = reinterpret_cast<Uint32*>(base + (flat.box.y + run.y) * surface_->pitch) +
+                    flat.box.x + x0;
+        const Uint32* src = flat.pixels.data() + static_cast<std::size_t>(run.y) * flat.box.w + x0;
+        if (run.opaque)
+            std::memcpy(dst, src, (x1 - x0) * sizeof(Uint32));
+        else
+            OverRow(dst, src, x1 - x0);
+    }
+}
+
+void Painter::Composite(const std::vector<Step>& steps) {
+    // A layer drawn within the last half second may change again: laid over the frame alone.
+    // Runs of the others are laid over one another once and kept while they stay as they are.
+    auto settled = [&](const Step& s) { return s.layer->drawnAt < frames_ - 30; };
+    std::size_t i = 0;
+    while (i < steps.size()) {
+        std::size_t j = i + 1;
+        if (settled(steps[i]))
+            while (j < steps.size() && settled(steps[j])) ++j;
+        if (j - i >= 2) {
+            Composite(MergedOf(&steps[i], &steps[j]));
+        } else {
+            if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
+            Composite(steps[i].layer->flat);
+        }
+        i = j;
+    }
+}
+
+const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
+    std::vector<std::uint64_t> key;
+    for (const Step* s = first; s != last; ++s) {
+        key.push_back(reinterpret_cast<std::uintptr_t>(s->layer));
+        key.push_back(s->layer->signature ^ (s->dim ? 0x9E3779B97F4A7C15ull : 0));
+    }
+    for (Merged& m : merged_)
+        if (m.key == key) {
+            m.used = true;
+            return m.flat;
+        }
+    Merged& m = merged_.emplace_back();
+    m.key = std::move(key);
+    Flat& flat = m.flat;
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    for (const Step* s = first; s != last; ++s) {
+        const SDL_Rect b = s->dim ? SDL_Rect{0, 0, kW, kH} : s->layer->flat.box;
+        if (b.w <= 0 || b.h <= 0) continue;
+        x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+    }
+    flat.box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+    flat.pixels.assign(static_cast<std::size_t>(flat.box.w) * flat.box.h, 0);
+    for (const Step* s = first; s != last; ++s) {
+        if (s->dim) {
+            const Color c = s->layer->backdrop;
+            const Uint32 a = c.a + (c.a >> 7);
+            const Uint32 srb = (static_cast<Uint32>(c.r) << 16 | c.b) * a;
+            const Uint32 sag = (0xFFu << 16 | c.g) * a;
+            for (int y = 0; y < flat.box.h; ++y)
+                BlendRowLayer(flat.pixels.data() + static_cast<std::size_t>(y) * flat.box.w,
+                              flat.box.w, 256 - a, srb, sag);
+        }
+        const Flat& src = s->layer->flat;
+        for (const Flat::Run& run : src.runs) {
+            Uint32* dst = flat.pixels.data() +
+                          static_cast<std::size_t>(src.box.y + run.y - flat.box.y) * flat.box.w +
+                          (src.box.x + run.x0 - flat.box.x);
+            const Uint32* from =
+                src.pixels.data() + static_cast<std::size_t>(run.y) * src.box.w + run.x0;
+            if (run.opaque)
+                std::memcpy(dst, from, (run.x1 - run.x0) * sizeof(Uint32));
+            else
+                OverRowLayer(dst, from, run.x1 - run.x0);
+        }
+    }
+    flat.FindRuns();
+    return flat;
+}
+
+std::uint64_t Painter::Signature(const Node& panel) const {
+    Hasher h;
+    const bool caretOn = std::fmod(time_, 1.0) < 0.6;
+    auto walk = [&](auto& self, const Node& n) -> void {
+        if (!n.IsAlive() || !n.activeSelf()) {
+            h.Add(std::uint64_t{0});
+            return;
+        }
+        const Rect r = n.ScreenRect();
+        h.Add(r.x), h.Add(r.y), h.Add(r.w), h.Add(r.h);
+        for (const auto& comp : n.components()) {
+            if (!comp->IsAlive()) continue;
+            const Component* c = comp.get();
+            if (auto* im = dynamic_cast<const Image*>(c)) {
+                h.Add(im->sprite), h.Add(im->color), h.Add(static_cast<std::uint64_t>(im->fill));
+                h.Add(im->fillAmount);
+                h.Add(static_cast<std::uint64_t>(im->raycastTarget));
+            } else if (auto* t = dynamic_cast<const Text*>(c)) {
+                h.Add(t->text), h.Add(t->color);
+                h.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
+                      static_cast<std::uint64_t>(t->align) << 1 | t->richText);
+            } else if (auto* b = dynamic_cast<const Button*>(c)) {
+                h.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
+            } else if (auto* in = dynamic_cast<const InputField*>(c)) {
+                h.Add(in->text), h.Add(in->placeholder);
+                h.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
+                if (in->focused) h.Add(composition_);
+            } else if (auto* tg = dynamic_cast<const Toggle*>(c)) {
+                h.Add(std::uint64_t{4} | tg->isOn << 3);
+            }
+        }
+        h.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
+        for (const auto& ch : n.children()) self(self, *ch);
+    };
+    walk(walk, panel);
+    return h.h;
 }
 
 void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled) {
@@ -733,34 +1355,37 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         clip.h = h;
     }
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    if (clipped) SDL_RenderSetClipRect(ui_, &clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h, c);
     if (!tex && c.a < 255) {
         SDL_Rect box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};
         if (clipped) SDL_IntersectRect(&box, &clip, &box);
-        ShadeRect(box, c);
+        ShadeLayer(box, c);
     } else if (!tex) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &r);
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(ui_, &r);
+        Extend(Outer(r));
     } else {
         const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            w, h};
-        SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+        SDL_RenderCopy(ui_, tex, nullptr, &dst);
+        Extend(dst);
     }
-    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
-    const TextRenderer::Block b = text_->Get(renderer_, s, size, {color.r, color.g, color.b, 255},
+    const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
                                              static_cast<int>(r.w), align, true);
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);
     SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
     SDL_SetTextureAlphaMod(b.texture, color.a);
-    SDL_RenderCopyF(renderer_, b.texture, nullptr, &dst);
+    SDL_RenderCopyF(ui_, b.texture, nullptr, &dst);
+    Extend(Outer(dst));
     ++stats_.texts;
 }
 
@@ -770,8 +1395,15 @@ void Painter::DrawText(const Text& text, SDL_FRect r) {
              static_cast<int>(text.align));
 }
 
-void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
+void Painter::DrawNode(Node& node, Vec2 offset) {
     if (!node.IsAlive() || !node.activeSelf()) return;
+    DrawOwn(node, offset);
+    if (const Button* b = node.GetComponent<Button>(); b && b->pressed)
+        offset = offset + Vec2{0, 2};
+    for (const auto& c : node.children()) DrawNode(*c, offset);
+}
+
+void Painter::DrawOwn(Node& node, Vec2 offset) {
     const Button* button = node.GetComponent<Button>();
     const bool pressed = button && button->pressed;
     const bool disabled = button && !button->interactable;
@@ -781,13 +1413,14 @@ void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
     if (const Image* im = node.GetComponent<Image>()) DrawImage(*im, r, pressed, disabled);
     if (const Text* t = node.GetComponent<Text>()) DrawText(*t, r);
     if (const InputField* in = node.GetComponent<InputField>()) {
+        Extend(Outer(r));
         if (!node.GetComponent<Image>()) {
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer_, 12, 9, 16, 220);
-            SDL_RenderFillRectF(renderer_, &r);
-            SDL_SetRenderDrawColor(renderer_, in->focused ? 226 : 140, in->focused ? 190 : 118,
+            SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(ui_, 12, 9, 16, 220);
+            SDL_RenderFillRectF(ui_, &r);
+            SDL_SetRenderDrawColor(ui_, in->focused ? 226 : 140, in->focused ? 190 : 118,
                                    in->focused ? 106 : 80, 255);
-            SDL_RenderDrawRectF(renderer_, &r);
+            SDL_RenderDrawRectF(ui_, &r);
         }
         const int size = std::clamp(static_cast<int>(r.h * 0.45f), 14, 30);
         const SDL_FRect inner{r.x + 14, r.y, r.w - 28, r.h};
@@ -798,29 +1431,29 @@ void Painter::DrawNode(Engine& engine, Node& node, Vec2 offset) {
         else
             DrawLine(shown, size, {245, 238, 225, 255}, inner, 0);
         if (in->focused && std::fmod(time_, 1.0) < 0.6) {
-            const TextRenderer::Block b = text_->Get(renderer_, shown, size, {245, 238, 225, 255},
+            const TextRenderer::Block b = text_->Get(ui_, shown, size, {245, 238, 225, 255},
                                                      static_cast<int>(inner.w), 0, true);
             const SDL_FRect caret{inner.x + b.w + 2, r.y + r.h * 0.22f, 2, r.h * 0.56f};
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
-            SDL_RenderFillRectF(renderer_, &caret);
+            SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(ui_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(ui_, &caret);
         }
     }
     if (const Toggle* tg = node.GetComponent<Toggle>()) {
         const float s = std::min(32.f, r.h);
         const SDL_FRect box{r.x, r.y + (r.h - s) / 2, s, s};
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, 18, 14, 22, 230);
-        SDL_RenderFillRectF(renderer_, &box);
-        SDL_SetRenderDrawColor(renderer_, 201, 164, 92, 255);
-        SDL_RenderDrawRectF(renderer_, &box);
+        Extend(Outer(box));
+        SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(ui_, 18, 14, 22, 230);
+        SDL_RenderFillRectF(ui_, &box);
+        SDL_SetRenderDrawColor(ui_, 201, 164, 92, 255);
+        SDL_RenderDrawRectF(ui_, &box);
         if (tg->isOn) {
             const SDL_FRect mark{box.x + s * 0.22f, box.y + s * 0.22f, s * 0.56f, s * 0.56f};
-            SDL_SetRenderDrawColor(renderer_, 243, 210, 122, 255);
-            SDL_RenderFillRectF(renderer_, &mark);
+            SDL_SetRenderDrawColor(ui_, 243, 210, 122, 255);
+            SDL_RenderFillRectF(ui_, &mark);
         }
     }
-    for (const auto& c : node.children()) DrawNode(engine, *c, offset);
 }
 
 }  // namespace engine::sdl

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -24,9 +25,20 @@ namespace engine::sdl {
 
 // The software renderer: draws one frame of the battle and the panels into a 720×1280
 // surface with SDL's software renderer. The window shows that surface; screenshots save it.
+// Each panel is drawn into a layer of its own and kept while nothing drawn in it changes
+// (a signature of what it shows, taken every frame, says when); the frame is the scene with
+// the layers laid over it. Only the top-most panel's backdrop dims what is under it.
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
+    // The same frame through an accelerated renderer (the window's): drawn into a 720×1280
+    // target texture with SDL_RenderGeometry and textures for pictures and text. The window
+    // shows target(); ReadBack() copies it into surface() for screenshots and tests.
+    static std::unique_ptr<Painter> CreateAccelerated(SDL_Renderer* renderer,
+                                                      const Settings& settings, std::string& error);
+    bool accelerated() const { return gpu_; }
+    SDL_Texture* target() const { return target_; }
+    bool ReadBack();
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -35,6 +47,11 @@ class Painter {
     // What the IME is composing, shown in the focused input field.
     void SetComposition(std::string text) { composition_ = std::move(text); }
     SDL_Surface* surface() const { return surface_; }
+    // What the last frame painted afresh (the rest of the surface was already so); empty when
+    // nothing changed.
+    SDL_Rect changed() const { return clip_; }
+    // The next frame paints everything afresh.
+    void Invalidate() { wholeNext_ = true; }
     TextRenderer& text() { return *text_; }
     bool SavePng(const std::string& path, std::string& error) const;
 
@@ -42,6 +59,8 @@ class Painter {
         int triangles = 0;  // battle triangles drawn last frame
         int texts = 0;      // text blocks drawn last frame
         int shadows = 0;
+        int layersDrawn = 0;  // panels drawn afresh last frame (the others came from their layer)
+        bool whole = false;   // the whole frame was painted
     };
     const Stats& stats() const { return stats_; }
 
@@ -52,6 +71,7 @@ class Painter {
         SDL_Vertex v[3];
         float depth;
         bool translucent;
+        std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
     };
     struct View {
         Vec3 pos;
@@ -76,11 +96,67 @@ class Painter {
     int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
     // An opaque convex floor polygon, filled by spans straight into the surface.
     void FillFlat(const View& view, const Vec3* viewPts, int n, SDL_Color color);
-    // An opaque convex polygon on screen, filled by spans straight into the surface.
-    void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color);
+    // An opaque convex polygon on screen, filled by spans straight into the surface; with
+    // mark, each pixel it fills is marked as the owner's.
+    void FillConvex(const SDL_FPoint* pts, int n, SDL_Color color, bool mark = false,
+                    std::uint8_t owner = 0);
+    // Where an actor's faces were covered by nearer ones, its silhouette over them.
+    void DrawSilhouettes();
 
-    void DrawNode(Engine& engine, Node& node, Vec2 offset);
+    // Premultiplied ARGB pixels over a box of the screen, with the runs that are not clear.
+    struct Flat {
+        SDL_Rect box{0, 0, 0, 0};
+        std::vector<Uint32> pixels;  // box.w × box.h
+        struct Run {
+            int y, x0, x1;  // in the box
+            bool opaque;    // copied; otherwise blended
+        };
+        std::vector<Run> runs;
+        void FindRuns();
+    };
+    // A panel drawn into a layer, kept until its signature changes.
+    struct Layer {
+        std::weak_ptr<Node> node;  // the address may come back for another panel
+        std::uint64_t signature = 0;
+        Flat flat;
+        bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
+        Color backdrop;
+        SDL_Rect before{0, 0, 0, 0};  // the box it covered until it was last drawn
+        long drawnAt = 0;             // frame
+        bool used = true;
+    };
+    // Consecutive layers that have not changed for a while, laid over one another once.
+    struct Merged {
+        std::vector<std::uint64_t> key;
+        Flat flat;
+        bool used = true;
+    };
+    struct Step {
+        const Layer* layer;
+        bool dim;  // the backdrop under it first
+    };
+    void Composite(const std::vector<Step>& steps);
+    const Flat& MergedOf(const Step* first, const Step* last);
+    Layer& LayerOf(Node& panel);
+    void DrawLayer(Node& panel, Layer& layer);
+    // A panel straight into the accelerated target; true when its backdrop was left out.
+    void DrawPanel(Node& panel, bool dim);
+    void DrawAccelerated(Engine& engine, const View& view);
+    void FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color);
+    void Composite(const Flat& flat);
+    // What a panel shows, as one number: any change drawn differently changes it.
+    std::uint64_t Signature(const Node& panel) const;
+    void Extend(SDL_Rect r);
+    // The part of the screen that changed since the last frame: the whole of it when the view,
+    // the panels open or their order changed; otherwise where actors or panels changed.
+    SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
+    // Where a scene child's shapes (and their shadow) may show; the whole screen when unsure.
+    SDL_Rect ScreenBox(const View& view, Node& child, std::uint64_t& hash) const;
+    void DrawNode(Node& node, Vec2 offset);
+    void DrawOwn(Node& node, Vec2 offset);
+    // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
     void ShadeRect(SDL_Rect box, Color c);
+    void ShadeLayer(SDL_Rect box, Color c);
     void DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled);
     void DrawText(const Text& text, SDL_FRect r);
     void DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align);
@@ -90,7 +166,26 @@ class Painter {
     std::vector<std::string> artDirs_;
     std::vector<std::string> artErrors_;  // pictures that could not be read, for the log
     SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // the scene, into surface_
+    SDL_Surface* work_ = nullptr;       // a panel being drawn, transparent where it is not
+    SDL_Renderer* ui_ = nullptr;        // the panels, into work_; owns pictures and text
+    std::unordered_map<const Node*, Layer> layers_;
+    std::vector<Merged> merged_;
+    SDL_Rect clip_{0, 0, 0, 0};  // what this frame paints
+    struct Seen {
+        std::weak_ptr<Node> node;
+        std::uint64_t hash = 0;
+        SDL_Rect box{0, 0, 0, 0};
+        bool used = true;
+    };
+    std::unordered_map<const Node*, Seen> seen_;  // the scene's children as last painted
+    std::uint64_t viewHash_ = 0;
+    bool gpu_ = false;               // renderer_ and ui_ are the window's accelerated renderer
+    SDL_Texture* target_ = nullptr;  // the accelerated frame
+    bool wholeNext_ = true;
+    std::vector<std::uint64_t> stepsKey_;
+    int minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // what the panel being drawn covers
+    long frames_ = 0;
     std::unique_ptr<TextRenderer> text_;
     std::map<std::string, sdl::Picture, std::less<>> pictures_;  // sources, as drawn
     struct Sized {
@@ -114,6 +209,11 @@ class Painter {
     };
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
     std::vector<Tri> tris_;
+    std::vector<Tri> silhouetteTris_;
+    std::vector<std::uint8_t> owners_;  // per pixel, whose face was filled last
+    std::vector<const Node*> silhouetteNodes_;
+    std::vector<Color> silhouetteColors_;
+    std::uint8_t owner_ = 0;  // of the faces being added
     struct Cover {
         float x0, z0, x1, z1;
     };

@@ -18,6 +18,9 @@ struct Settings {
     // The game's assets folder: its Textures/ override the pictures the build generated.
     std::string assetsDir;
     int frameCap = 0;  // frames per second at most; 0: 60 in a window
+    // "software", "accelerated", or empty: accelerated only where the GL is a GPU's (a
+    // software GL, a virtual X server or the offscreen driver keep the software painter).
+    std::string renderer;
 };
 
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False
@@ -28,9 +31,6 @@ bool InstallWindow(EngineServices& services, const Settings& settings, std::stri
 // window is minimised nothing is updated or drawn and the loop wakes a few times a second.
 void RunLoop(Engine& engine, const std::function<bool(float deltaTime)>& frame,
              const Settings& settings);
-
-// Names every picture file the art folders hold ("Textures/…"); reads none of them.
-void RegisterTextures(Resources& resources, const Settings& settings);
 
 // Draws the engine's scene and panels once with the software renderer and writes a 720×1280
 // PNG. Used by headless runs, whose backend draws nothing.

@@ -67,6 +67,16 @@ bool SdlPlatform::NetworkReachable() {
     return up;
 }
 
+bool SdlPlatform::WindowFocused() const {
+    return window_ && SDL_GetKeyboardFocus() == window_;
+}
+
+void SdlPlatform::RaiseWindow() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void SdlPlatform::SetSleepTimeout(int seconds) {
     // Only "never" can be asked of a desktop; anything else leaves the system's setting.
     if (seconds < 0)

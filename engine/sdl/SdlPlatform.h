@@ -6,6 +6,8 @@
 
 #include "engine/Platform.h"
 
+struct SDL_Window;
+
 namespace engine::sdl {
 
 // The device services on a desktop: SDL's clipboard and screen saver, the browser through
@@ -29,6 +31,10 @@ class SdlPlatform final : public Platform {
         shadow_ = quality < 0 ? 0 : quality > 2 ? 2 : quality;
     }
     int shadowQuality() const override { return shadow_; }
+    bool WindowFocused() const override;
+    void RaiseWindow() override;
+    // The game's window, once it is made.
+    void SetWindow(SDL_Window* window) { window_ = window; }
 
     static bool IsSafeWebAddress(const std::string& url);
 
@@ -38,6 +44,7 @@ class SdlPlatform final : public Platform {
     std::vector<pid_t> children_;
     bool quit_ = false;
     int shadow_ = 2;
+    SDL_Window* window_ = nullptr;
 };
 
 }  // namespace engine::sdl

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
@@ -45,6 +48,25 @@ bool InitVideo(std::string& error) {
     return false;
 }
 
+// A GL drawn by the CPU: the software painter costs less than it.
+bool SoftwareGl(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software", "software"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+// Whether a GPU could be there at all: a DRM render node and a display driver that shows.
+bool MayHaveGpu() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")
+        return false;
+    if (SDL_getenv("LIBGL_ALWAYS_SOFTWARE")) return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -60,8 +82,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<WindowBackend> w(new WindowBackend());
-    w->painter_ = Painter::Create(settings, error);
-    if (!w->painter_) return nullptr;
     // Portrait, as tall as the desktop allows.
     SDL_Rect usable{0, 0, kW, kH};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -76,11 +96,12 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
+    if (!w->ChooseRenderer(settings, error)) return nullptr;
     // Never faster than the frame cap; without one, at most 60 frames a second.
     const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
     w->period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / fps));
-    if (!SDL_GetWindowSurface(w->window_)) {
+    if (!w->accelerated_ && !SDL_GetWindowSurface(w->window_)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
     }
@@ -88,8 +109,41 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     return w;
 }
 
+bool WindowBackend::ChooseRenderer(const Settings& settings, std::string& error) {
+    const bool forced = settings.renderer == "accelerated";
+    if (settings.renderer != "software" && (forced || MayHaveGpu())) {
+        accelerated_ = SDL_CreateRenderer(
+            window_, -1,
+            SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        std::string gl = "?";
+        using GetString = const unsigned char* (*)(unsigned);
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            accelerated_ && get)
+            if (const unsigned char* name = get(0x1F01))  // GL_RENDERER
+                gl = reinterpret_cast<const char*>(name);
+        if (accelerated_ && (forced || !SoftwareGl(gl))) {
+            painter_ = Painter::CreateAccelerated(accelerated_, settings, error);
+            if (!painter_) return false;
+            rendererNote_ = "renderer: accelerated (" + gl + ")";
+            return true;
+        }
+        if (accelerated_) SDL_DestroyRenderer(accelerated_);
+        accelerated_ = nullptr;
+        rendererNote_ =
+            forced ? "renderer: software (no accelerated renderer: " + std::string(SDL_GetError()) +
+                         ")"
+                   : "renderer: software (the GL is a software one: " + gl + ")";
+    } else {
+        rendererNote_ = settings.renderer == "software" ? "renderer: software (asked for)"
+                                                        : "renderer: software (no GPU)";
+    }
+    painter_ = Painter::Create(settings, error);
+    return painter_ != nullptr;
+}
+
 WindowBackend::~WindowBackend() {
     painter_.reset();
+    if (accelerated_) SDL_DestroyRenderer(accelerated_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -196,6 +250,7 @@ bool WindowBackend::PollEvents(Engine& engine) {
 }
 
 void WindowBackend::Draw(Engine& engine) {
+    if (!std::exchange(noted_, true)) engine.log().Info(rendererNote_);
     if (minimized_) return;
     painter_->SetComposition(composition_);
     painter_->Draw(engine);
@@ -224,7 +279,22 @@ void WindowBackend::ToLogical(SDL_Event& e) const {
         map(e.motion.x, e.motion.y);
 }
 
+void WindowBackend::PresentAccelerated() {
+    int w = kW, h = kH;
+    SDL_GetRendererOutputSize(accelerated_, &w, &h);
+    const SDL_Rect box = Letterbox(w, h);
+    SDL_SetRenderDrawBlendMode(accelerated_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(accelerated_, 6, 5, 8, 255);
+    SDL_RenderClear(accelerated_);
+    SDL_RenderCopy(accelerated_, painter_->target(), nullptr, &box);
+    if (std::chrono::steady_clock::now() < nextPresent_)
+        std::this_thread::sleep_until(nextPresent_);
+    nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
+    SDL_RenderPresent(accelerated_);
+}
+
 void WindowBackend::Present() {
+    if (accelerated_) return PresentAccelerated();
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
@@ -237,8 +307,13 @@ void WindowBackend::Present() {
         shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
-    if (box.w == kW && box.h == kH)
-        SDL_BlitSurface(frame, nullptr, screen, &box);
+    // At one to one only what the painter changed is copied and shown.
+    const bool unscaled = box.w == kW && box.h == kH;
+    SDL_Rect changed = painter_->changed();
+    if (whole || !unscaled) changed = {0, 0, kW, kH};
+    SDL_Rect shown{box.x + changed.x, box.y + changed.y, changed.w, changed.h};
+    if (unscaled)
+        SDL_BlitSurface(frame, &changed, screen, &shown);
     else if (frame->format->format == screen->format->format)
         SDL_SoftStretchLinear(frame, nullptr, screen, &box);
     else
@@ -249,20 +324,28 @@ void WindowBackend::Present() {
     nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
     if (whole)
         SDL_UpdateWindowSurface(window_);
-    else
+    else if (!unscaled)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+    else if (changed.w > 0 && changed.h > 0)
+        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
     if (!drewFrame_) painter_->Draw(engine);
+    if (!painter_->ReadBack()) {
+        error = std::string("cannot read the frame back: ") + SDL_GetError();
+        return false;
+    }
     return painter_->SavePng(path, error);
 }
 
 bool InstallWindow(EngineServices& services, const Settings& settings, std::string& error) {
     auto window = WindowBackend::Open(settings, error);
     if (!window) return false;
+    auto platform = std::make_unique<SdlPlatform>();
+    platform->SetWindow(window->window());
     services.backend = std::move(window);
-    services.platform = std::make_unique<SdlPlatform>();
+    services.platform = std::move(platform);
     services.audio = std::make_unique<SdlAudio>();
     return true;
 }
@@ -273,19 +356,26 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
     const auto period = settings.frameCap > 0
                             ? std::chrono::duration<double>(1.0 / settings.frameCap)
                             : std::chrono::duration<double>(0);
-    // Real time runs on while frames stall or the window is minimised.
-    engine.clock().Follow(std::make_shared<SteadyClock>());
+    // Real time runs on while frames stall, the window is minimised or the machine sleeps.
+    engine.clock().Follow(std::make_shared<BootTimeClock>());
     auto last = clock::now();
     auto next = last;
+    auto task = last;  // when the background task wants to run next
     for (;;) {
         if (window && window->minimized()) {
-            // In the background: nothing runs or draws; look for events four times a second
-            // (SDL_WaitEventTimeout spins every millisecond on drivers that cannot wait).
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            // In the background: nothing runs or draws but the engine's background task, when
+            // it asked to; look for events four times a second (SDL_WaitEventTimeout spins
+            // every millisecond on drivers that cannot wait).
+            if (clock::now() >= task)
+                task = clock::now() + std::chrono::duration_cast<clock::duration>(
+                                          std::chrono::duration<double>(engine.RunBackgroundTask()));
+            std::this_thread::sleep_until(
+                std::min(task, clock::now() + std::chrono::milliseconds(250)));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
             next = last = clock::now();
             continue;
         }
+        task = last;
         const auto start = clock::now();
         // A stall (a dragged window, a debugger) counts as a third of a second at most.
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);
@@ -297,10 +387,6 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
         next = std::max(next + std::chrono::duration_cast<clock::duration>(period), start);
         std::this_thread::sleep_until(next);
     }
-}
-
-void RegisterTextures(Resources& resources, const Settings& settings) {
-    for (auto& name : PictureNames(ArtDirs(settings.assetsDir))) resources.RegisterTexture(name);
 }
 
 bool RenderScreenshot(Engine& engine, const Settings& settings, const std::string& path,

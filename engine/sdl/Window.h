@@ -13,8 +13,9 @@ namespace engine::sdl {
 
 // The window: the software renderer's frame copied into the window's own surface, scaled to
 // fit and letterboxed; input handed to the engine in 720×1280 coordinates; minimising as going
-// to the background. No GPU renderer: where there is none (a virtual X server, the offscreen
-// driver) it only adds a second software pass, and the frame is already painted in software.
+// to the background. With a GPU the frame is drawn by SDL's accelerated renderer instead; a
+// software GL (a virtual X server, the offscreen driver) keeps the software painter, which costs
+// less than a software GL.
 class WindowBackend final : public Backend {
   public:
     static std::unique_ptr<WindowBackend> Open(const Settings& settings, std::string& error);
@@ -25,9 +26,10 @@ class WindowBackend final : public Backend {
     bool SaveScreenshot(Engine& engine, const std::string& path, std::string& error) override;
 
     bool minimized() const { return minimized_; }
-    bool drewFrame() const { return drewFrame_; }
     Painter& painter() { return *painter_; }
     SDL_Window* window() const { return window_; }
+    // How the frame is drawn, and why: logged once with the first frame.
+    const std::string& rendererNote() const { return rendererNote_; }
     // Hands one event to the engine (PollEvents does this for every pending event).
     bool Handle(Engine& engine, const SDL_Event& e);
 
@@ -40,8 +42,14 @@ class WindowBackend final : public Backend {
     // Mouse positions from window points to 720×1280.
     void ToLogical(SDL_Event& e) const;
     void Present();
+    void PresentAccelerated();
+    // The accelerated renderer where it pays (or is asked for), else the software painter.
+    bool ChooseRenderer(const Settings& settings, std::string& error);
 
     SDL_Window* window_ = nullptr;
+    SDL_Renderer* accelerated_ = nullptr;  // the accelerated path's renderer; null: software
+    std::string rendererNote_;
+    bool noted_ = false;
     // The window surface the bars were last painted on, and its size (a resize makes a new
     // surface, which may come back at the same address).
     SDL_Surface* shownOn_ = nullptr;

@@ -32,11 +32,8 @@ constexpr const char* kStoredSchema =
 // start or each set slow.
 constexpr off_t kMaxFileBytes = 64 << 20;
 constexpr long long kMaxRows = 100000;
-
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+// Not the file's fault: said as is, with no hint of a backup.
+constexpr const char* kNoScratch = "cannot be checked: no usable temporary directory (see TMPDIR)";
 
 std::string ErrorText(int err) {
     return std::strerror(err);
@@ -75,21 +72,19 @@ void SyncDir(const std::string& dir) {
     ::close(fd);
 }
 
-// The first rows of a query as text, for PRAGMA answers.
+// The first row of a query as text, for PRAGMA answers.
 int QueryText(sqlite3* db, const char* sql, std::string& first) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(raw);
+    const sqlite::Stmt stmt = sqlite::Prepare(db, sql);
+    if (!stmt) return sqlite3_extended_errcode(db);
+    int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
         first = t ? t : "";
         rc = SQLITE_OK;
     } else if (rc == SQLITE_DONE) {
         first.clear();
         rc = SQLITE_OK;
     }
-    sqlite3_finalize(raw);
     return rc;
 }
 
@@ -106,7 +101,11 @@ void Harden(sqlite3* db) {
 class ScratchDir {
   public:
     ScratchDir() {
-        std::string tmpl = (fs::temp_directory_path() / "idlerpg-check-XXXXXX").string();
+        // A TMPDIR that is no directory is an answer, not an exception.
+        std::error_code ec;
+        const fs::path base = fs::temp_directory_path(ec);
+        if (ec) return;
+        std::string tmpl = (base / "idlerpg-check-XXXXXX").string();
         if (::mkdtemp(tmpl.data())) path_ = tmpl;
     }
     ~ScratchDir() {
@@ -165,11 +164,9 @@ std::string Shown(std::string s) {
 // Only the one table, as the game makes it: a trigger, view or index of someone else's would
 // run on (or change) the game's own writes. Then the bounds on what the rows hold.
 std::string CheckSchema(sqlite3* db) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr) !=
-        SQLITE_OK)
-        return "is damaged: " + OneLine(sqlite3_errmsg(db));
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> stmt(raw, sqlite3_finalize);
+    sqlite::Stmt stmt = sqlite::Prepare(db, "SELECT type, name, sql FROM sqlite_schema");
+    if (!stmt) return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    sqlite3_stmt* raw = stmt.get();
     bool hasTable = false;
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
@@ -190,12 +187,11 @@ std::string CheckSchema(sqlite3* db) {
     if (rc != SQLITE_DONE) return "is damaged: " + OneLine(sqlite3_errmsg(db));
     stmt.reset();
     if (!hasTable) return {};
-    if (sqlite3_prepare_v2(db,
+    stmt = sqlite::Prepare(db,
                            "SELECT count(*), max(length(CAST(key AS BLOB))), "
-                           "max(length(CAST(value AS BLOB))) FROM prefs",
-                           -1, &raw, nullptr) != SQLITE_OK)
-        return "is damaged: " + OneLine(sqlite3_errmsg(db));
-    stmt.reset(raw);
+                           "max(length(CAST(value AS BLOB))) FROM prefs");
+    if (!stmt) return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    raw = stmt.get();
     rc = sqlite3_step(raw);
     if (rc == SQLITE_TOOBIG) return "holds a value longer than a save can";
     if (rc != SQLITE_ROW) return "is damaged: " + OneLine(sqlite3_errmsg(db));
@@ -212,7 +208,7 @@ std::string CheckSchema(sqlite3* db) {
 // exactly as the real file would on open (the same bytes), including a hot WAL after a crash.
 std::string CheckCopy(const std::string& path) {
     ScratchDir scratch;
-    if (scratch.path().empty()) return "cannot be checked: no temporary directory";
+    if (scratch.path().empty()) return kNoScratch;
     const std::string copy = scratch.path() + "/" + SqlitePrefs::kFileName;
     for (const char* suffix : {"", "-wal", "-journal"}) {
         const std::string from = path + suffix;
@@ -224,7 +220,7 @@ std::string CheckCopy(const std::string& path) {
     }
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    DbPtr db(raw);
+    const sqlite::Db db(raw);
     if (rc == SQLITE_OK) Harden(raw);
     if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
     std::string answer;
@@ -233,7 +229,6 @@ std::string CheckCopy(const std::string& path) {
     if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
     if (answer != "ok") return "fails its integrity check: " + OneLine(answer);
     return CheckSchema(db.get());
-    return {};
 }
 
 std::string CheckExisting(const std::string& path) {
@@ -251,24 +246,20 @@ std::string CheckExisting(const std::string& path) {
 
 }  // namespace
 
-void SqlitePrefs::StmtDeleter::operator()(sqlite3_stmt* s) const {
-    sqlite3_finalize(s);
-}
-
 SqlitePrefs::Opened SqlitePrefs::Open(const std::string& dataDir) {
     Opened result;
     const std::string path = (fs::path(dataDir) / kFileName).string();
     auto refuse = [&](const std::string& why) {
-        result.error = "save file " + path + " " + why;
+        result.error = OneLine("save file " + path + " " + why);
         return std::move(result);
     };
     if (std::string e = MakeDataDir(dataDir); !e.empty()) {
-        result.error = e;
+        result.error = OneLine(e);
         return result;
     }
     if (Exists(path)) {
         if (std::string e = CheckExisting(path); !e.empty()) {
-            result.damaged = true;
+            result.damaged = e != kNoScratch;
             return refuse(e);
         }
     } else {
@@ -283,12 +274,10 @@ SqlitePrefs::Opened SqlitePrefs::Open(const std::string& dataDir) {
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(raw);
-        return refuse("cannot be opened: " + OneLine(sqlite3_errstr(rc)));
-    }
+    sqlite::Db db(raw);
+    if (rc != SQLITE_OK) return refuse("cannot be opened: " + OneLine(sqlite3_errstr(rc)));
     Harden(raw);
-    std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(path, raw));
+    std::unique_ptr<SqlitePrefs> prefs(new SqlitePrefs(path, std::move(db)));
     std::string e = prefs->Prepare();
     if (e.empty()) {
         e = prefs->Load();
@@ -312,61 +301,57 @@ std::string SqlitePrefs::CheckFile(const std::string& path) {
     return CheckExisting(path);
 }
 
-SqlitePrefs::SqlitePrefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+SqlitePrefs::SqlitePrefs(std::string path, sqlite::Db db)
+    : path_(std::move(path)), db_(std::move(db)) {}
 
 SqlitePrefs::~SqlitePrefs() {
     // The engine's log may be gone by now: last words go to stderr.
     sink_ = nullptr;
-    if (db_ && !RetryPending())
+    if (!Flush() && !closeReported_)
         std::fprintf(stderr, "store: %zu key(s) could not be written to %s\n", unsavedCount(),
-                     path_.c_str());
-    upsert_.reset();
-    delete_.reset();
-    deleteAll_.reset();
-    // Closing checkpoints the log into the file (with its syncs) and removes it.
-    if (db_ && sqlite3_close(db_) != SQLITE_OK)
-        std::fprintf(stderr, "store: closing %s failed: %s\n", path_.c_str(), sqlite3_errmsg(db_));
+                     OneLine(path_).c_str());
+    // The statements, then the connection (whose close checkpoints the log into the file and
+    // removes it); sqlite3_close_v2 would wait for them either way.
 }
 
 std::string SqlitePrefs::Prepare() {
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3* db = db_.get();
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // One game per save file: the lock is held from the first read until the store closes.
     // It also keeps the WAL index in our memory (no -shm file) and spares a file lock per set.
     // Small pages: a set appends one page to the log, and a save copies and syncs little.
     const char* setup =
         "PRAGMA locking_mode=EXCLUSIVE; PRAGMA page_size=1024; PRAGMA synchronous=NORMAL;";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
+    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "cannot be opened: " + OneLine(sqlite3_errmsg(db));
     std::string mode;
-    const int rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
+    const int rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
     if ((rc & 0xff) == SQLITE_BUSY) return "is in use by another game";
-    if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errmsg(db_));
+    if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errmsg(db));
     if (mode != "wal") return "cannot use a write-ahead log (journal mode " + mode + ")";
-    if (sqlite3_db_readonly(db_, "main") == 1) return "cannot be written";
-    sqlite3_wal_hook(db_, &SqlitePrefs::OnCommit, this);
-    if (sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return "cannot be set up: " + OneLine(sqlite3_errmsg(db_));
-    auto prepare = [this](const char* sql, Stmt& out) {
-        sqlite3_stmt* s = nullptr;
-        const int r = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-        out.reset(s);
-        return r == SQLITE_OK;
+    if (sqlite3_db_readonly(db, "main") == 1) return "cannot be written";
+    sqlite3_wal_hook(db, &SqlitePrefs::OnCommit, this);
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return "cannot be set up: " + OneLine(sqlite3_errmsg(db));
+    auto prepare = [db](const char* sql, sqlite::Stmt& out) {
+        out = sqlite::Prepare(db, sql, SQLITE_PREPARE_PERSISTENT);
+        return out != nullptr;
     };
     if (!prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  upsert_) ||
         !prepare("DELETE FROM prefs WHERE key = ?1", delete_) ||
-        !prepare("DELETE FROM prefs", deleteAll_))
-        return "cannot be used: " + OneLine(sqlite3_errmsg(db_));
+        !prepare("DELETE FROM prefs", deleteAll_) || !prepare("BEGIN IMMEDIATE", begin_) ||
+        !prepare("COMMIT", commit_) || !prepare("ROLLBACK", rollback_))
+        return "cannot be used: " + OneLine(sqlite3_errmsg(db));
     return {};
 }
 
 std::string SqlitePrefs::Load() {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &raw, nullptr) != SQLITE_OK)
-        return "cannot be read: " + OneLine(sqlite3_errmsg(db_));
-    Stmt stmt(raw);
+    const sqlite::Stmt stmt = sqlite::Prepare(db_.get(), "SELECT key, value FROM prefs");
+    if (!stmt) return "cannot be read: " + OneLine(sqlite3_errmsg(db_.get()));
+    sqlite3_stmt* raw = stmt.get();
     int rc;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const auto* k = static_cast<const char*>(sqlite3_column_blob(raw, 0));
@@ -390,7 +375,7 @@ std::string SqlitePrefs::Load() {
         }
         cache_.insert_or_assign(std::move(key), std::move(value));
     }
-    if (rc != SQLITE_DONE) return "cannot be read: " + OneLine(sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) return "cannot be read: " + OneLine(sqlite3_errmsg(db_.get()));
     return {};
 }
 
@@ -419,8 +404,7 @@ void SqlitePrefs::SetInt(std::string_view key, int value) {
 void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
     if (value.size() > kMaxValueBytes) {
         lastError_ = "value of " + std::to_string(value.size()) + " bytes is over the bound";
-        failing_ = false;
-        Fail("writing key \"" + Shown(std::string(key)) + "\"");
+        Report("writing key \"" + Shown(std::string(key)) + "\"");
         return;
     }
     Put(key, std::string(value));
@@ -429,16 +413,16 @@ void SqlitePrefs::SetString(std::string_view key, std::string_view value) {
 void SqlitePrefs::Put(std::string_view key, Value value) {
     if (key.size() > kMaxKeyBytes) {
         lastError_ = "key of " + std::to_string(key.size()) + " bytes is over the bound";
-        failing_ = false;
-        Fail("writing a key");
+        Report("writing a key");
         return;
     }
     auto it = cache_.find(key);
     if (it == cache_.end()) {
         it = cache_.emplace(std::string(key), std::move(value)).first;
     } else {
-        // The same value again (the game rewrites some keys every frame): the file has it.
-        if (it->second == value && !pending_.contains(key) && !pendingDeleteAll_) return;
+        // The same value again (the game rewrites some keys every frame): the file has it, or
+        // will with the rest of the keys still to write.
+        if (it->second == value) return;
         it->second = std::move(value);
     }
     Persist(it->first);
@@ -455,13 +439,8 @@ void SqlitePrefs::DeleteKey(std::string_view key) {
 void SqlitePrefs::DeleteAll() {
     cache_.clear();
     pending_.clear();
-    if (Step(deleteAll_.get())) {
-        pendingDeleteAll_ = false;
-        failing_ = false;
-        return;
-    }
     pendingDeleteAll_ = true;
-    Fail("deleting every key");
+    if (!Flush()) Fail("deleting every key");
 }
 
 void SqlitePrefs::DeleteAllExcept(std::string_view keep) {
@@ -471,25 +450,40 @@ void SqlitePrefs::DeleteAllExcept(std::string_view keep) {
     });
     pending_.clear();
     pendingDeleteAll_ = true;  // written with the kept key as one transaction
-    if (!RetryPending()) Fail("deleting every key but \"" + std::string(keep) + "\"");
+    if (!Flush()) Fail("deleting every key but \"" + Shown(std::string(keep)) + "\"");
 }
 
+// Every write goes through here. Real time: the key is written now, as its own transaction
+// (after any earlier keys still to write, in the same one). Stepped: it waits with the others
+// of its slice of wall time, which are then written as one transaction.
 void SqlitePrefs::Persist(const std::string& key) {
-    if (!pendingDeleteAll_ && pending_.empty()) {
-        if (WriteKey(key)) {
-            failing_ = false;
-            return;
-        }
+    if (batchWindow_ > 0) {
+        if (pending_.empty() && !pendingDeleteAll_) batchStart_ = std::chrono::steady_clock::now();
         pending_.insert(key);
-        Fail("writing key \"" + key + "\"");
+        CommitIfDue();
         return;
     }
-    // Earlier writes failed: redo them first, in order, with this one.
+    if (pending_.empty() && !pendingDeleteAll_) {
+        if (WriteKey(key)) return;
+        pending_.insert(key);
+        Fail("writing key \"" + Shown(key) + "\"");
+        return;
+    }
     pending_.insert(key);
-    if (!RetryPending()) Fail("writing key \"" + key + "\"");
+    if (!Flush()) Fail("writing key \"" + Shown(key) + "\"");
 }
 
-// Writes the key's current state (its value, or its absence) as one transaction.
+void SqlitePrefs::CommitIfDue() {
+    if (pending_.empty() && !pendingDeleteAll_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (std::chrono::duration<double>(now - batchStart_).count() < batchWindow_) return;
+    if (Flush()) return;
+    // Tried again one slice later, not at every write of a failing disk.
+    batchStart_ = now;
+    Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
+}
+
+// Writes the key's current state (its value, or its absence).
 bool SqlitePrefs::WriteKey(const std::string& key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) {
@@ -504,22 +498,36 @@ bool SqlitePrefs::WriteKey(const std::string& key) {
     } else if (const std::string* t = std::get_if<std::string>(&it->second)) {
         sqlite3_bind_text(s, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
     } else {
-        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
         return true;  // a foreign value we never change: the file still holds it
     }
     return Step(s);
 }
 
-bool SqlitePrefs::RetryPending() {
-    if (pendingDeleteAll_) {
-        if (!RewriteFromCache()) return false;
-        pendingDeleteAll_ = false;
-        pending_.clear();
+// Everything not yet in the file, as one transaction: all of it lands or none (a failure rolls
+// back and keeps it all to write). A delete of every key is written with the keys kept, so a
+// crash never leaves the store emptied without them.
+bool SqlitePrefs::Flush() {
+    if (pending_.empty() && !pendingDeleteAll_) return true;
+    bool ok;
+    if (!pendingDeleteAll_ && pending_.size() == 1) {
+        ok = WriteKey(*pending_.begin());
+    } else {
+        // A statement that fails may end the transaction itself: stop at the first failure, so
+        // nothing after it runs outside the transaction.
+        ok = Step(begin_.get());
+        if (ok && pendingDeleteAll_) {
+            ok = Step(deleteAll_.get());
+            for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) ok = WriteKey(it->first);
+        } else {
+            for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = WriteKey(*it);
+        }
+        ok = ok && Step(commit_.get());
+        if (!ok && !sqlite3_get_autocommit(db_.get())) Step(rollback_.get());
     }
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (!WriteKey(*it)) return false;
-        it = pending_.erase(it);
-    }
+    if (!ok) return false;
+    pending_.clear();
+    pendingDeleteAll_ = false;
     failing_ = false;
     return true;
 }
@@ -535,34 +543,13 @@ std::map<std::string, SqlitePrefs::Entry, std::less<>> SqlitePrefs::Entries() co
 
 bool SqlitePrefs::ReplaceAll(const std::map<std::string, Entry, std::less<>>& entries,
                              std::string& error) {
-    if (!RetryPending()) {
+    if (!Flush()) {
         error = lastError_;
         return false;
     }
-    auto exec = [this](const char* sql) {
-        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    };
-    bool ok = exec("BEGIN IMMEDIATE") && Step(deleteAll_.get());
-    for (auto it = entries.begin(); ok && it != entries.end(); ++it) {
-        const auto& [key, value] = *it;
-        sqlite3_stmt* s = upsert_.get();
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const int* i = std::get_if<int>(&value))
-            sqlite3_bind_int(s, 2, *i);
-        else
-            sqlite3_bind_text(s, 2, std::get<std::string>(value).data(),
-                              static_cast<int>(std::get<std::string>(value).size()), SQLITE_STATIC);
-        ok = Step(s);
-    }
-    if (!ok) error = lastError_.empty() ? OneLine(sqlite3_errmsg(db_)) : lastError_;
-    if (ok && !exec("COMMIT")) {
-        ok = false;
-        error = OneLine(sqlite3_errmsg(db_));
-    }
-    if (!ok) {
-        exec("ROLLBACK");
-        return false;
-    }
+    // The store's own deferred delete-all does exactly this once the cache holds the entries;
+    // the old cache comes back if it fails.
+    auto old = std::move(cache_);
     cache_.clear();
     for (const auto& [k, v] : entries) {
         if (const int* i = std::get_if<int>(&v))
@@ -570,24 +557,15 @@ bool SqlitePrefs::ReplaceAll(const std::map<std::string, Entry, std::less<>>& en
         else
             cache_.emplace(k, std::get<std::string>(v));
     }
-    Save();
-    return true;
-}
-
-// Deletes every key and writes what the cache holds, as one transaction: a crash leaves the
-// file as it was or as the cache is, never the deletion without the keys set since.
-bool SqlitePrefs::RewriteFromCache() {
-    auto exec = [this](const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        lastError_ = OneLine(sqlite3_errmsg(db_));
+    pendingDeleteAll_ = true;
+    if (!Flush()) {
+        cache_ = std::move(old);
+        pendingDeleteAll_ = false;
+        error = lastError_;
         return false;
-    };
-    if (!exec("BEGIN IMMEDIATE")) return false;
-    bool ok = Step(deleteAll_.get());
-    for (auto it = cache_.begin(); ok && it != cache_.end(); ++it) ok = WriteKey(it->first);
-    if (ok && exec("COMMIT")) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    }
+    SaveNow();
+    return true;
 }
 
 int SqlitePrefs::OnCommit(void* self, sqlite3* db, const char* name, int frames) {
@@ -600,18 +578,26 @@ int SqlitePrefs::OnCommit(void* self, sqlite3* db, const char* name, int frames)
 
 bool SqlitePrefs::Step(sqlite3_stmt* stmt) {
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) lastError_ = OneLine(sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE) lastError_ = OneLine(sqlite3_errmsg(db_.get()));
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return rc == SQLITE_DONE;
 }
 
+// A failure always reported (a bound broken, a save that failed), unlike the run of failed
+// writes of a full disk, reported once.
+void SqlitePrefs::Report(std::string_view what) {
+    failing_ = false;
+    Fail(what);
+}
+
 void SqlitePrefs::Fail(std::string_view what) {
     if (failing_) return;
     failing_ = true;
-    const std::string line = "store: " + std::string(what) + " to " + path_ +
-                             " failed: " + lastError_ +
-                             "; kept in memory, retried at the next save";
+    ++failureRuns_;
+    const std::string line =
+        OneLine("store: " + std::string(what) + " to " + path_ + " failed: " + lastError_ +
+                "; kept in memory, retried at the next save");
     if (sink_)
         sink_(line);
     else
@@ -624,23 +610,35 @@ void SqlitePrefs::Fail(std::string_view what) {
 // nothing in the log that is not also synced in the file, which is what synchronous=FULL would
 // have given each commit, paid once here instead of at every set.
 void SqlitePrefs::Save() {
-    const bool written = RetryPending();
-    if (!written) Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
     const auto now = std::chrono::steady_clock::now();
     if (saveSpacing_ > 0 && durableSaves_ > 0 &&
-        std::chrono::duration<double>(now - lastDurable_).count() < saveSpacing_)
+        std::chrono::duration<double>(now - lastDurable_).count() < saveSpacing_) {
+        CommitIfDue();
         return;  // the close, or the next Save() after the spacing, makes it durable
-    lastDurable_ = now;
+    }
+    SaveNow();
+}
+
+bool SqlitePrefs::SaveNow() {
+    if (!Flush()) Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
+    lastDurable_ = std::chrono::steady_clock::now();
     ++durableSaves_;
     int logFrames = 0;
     int copied = 0;
     const int rc =
-        sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
+        sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
     if (rc != SQLITE_OK || copied != logFrames) {
-        lastError_ = rc != SQLITE_OK ? OneLine(sqlite3_errmsg(db_)) : "checkpoint incomplete";
-        failing_ = false;  // an explicit save that fails is always reported
-        Fail("saving");
+        lastError_ = rc != SQLITE_OK ? OneLine(sqlite3_errmsg(db_.get())) : "checkpoint incomplete";
+        Report("saving");
+        return false;
     }
+    return unsavedCount() == 0;
+}
+
+std::size_t SqlitePrefs::Close() {
+    SaveNow();
+    closeReported_ = true;
+    return unsavedCount();
 }
 
 }  // namespace engine

@@ -9,9 +9,7 @@
 #include <variant>
 
 #include "engine/Prefs.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/sqlite/Handles.h"
 
 namespace engine {
 
@@ -19,7 +17,9 @@ namespace engine {
 // prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL). Integers are stored as INTEGER, strings
 // as TEXT. Every set is its own committed transaction in a WAL journal (synchronous=NORMAL), so a
 // crash of the game loses nothing that was set; Save() makes it all durable against power loss.
-// Reads come from an in-memory copy loaded at open, kept current by every write.
+// A stepped run may join the sets of a slice of wall time into one transaction instead
+// (SetBatchWindow). Reads come from an in-memory copy loaded at open, kept current by every
+// write. A write that fails stays in memory and goes with the next one, all as one transaction.
 class SqlitePrefs final : public Prefs {
   public:
     using ErrorSink = std::function<void(std::string_view)>;
@@ -72,13 +72,33 @@ class SqlitePrefs final : public Prefs {
     void SetSaveSpacing(double wallSeconds) { saveSpacing_ = wallSeconds; }
     // Full checkpoints Save() has run.
     int durableSaves() const { return durableSaves_; }
+    // Sets within wallSeconds of real time of the first one not yet written are joined into one
+    // transaction, written once that much wall time has passed (at a set, CommitIfDue, Save or
+    // the close). 0, the default: every set is its own transaction at once. For stepped runs,
+    // where a second of wall time holds hours of play: a kill loses at most the last slice, and
+    // the file always holds the store as it was at the end of some slice.
+    void SetBatchWindow(double wallSeconds) { batchWindow_ = wallSeconds; }
+    // Writes the slice waiting when its wall time has passed (a stepped run's frames call it).
+    void CommitIfDue();
+    // Writes every key not yet in the file, as one transaction; false when it cannot (the keys
+    // stay in memory, to be written by the next try).
+    bool Flush();
+    // Flush and make durable at once, whatever the spacing; false when something stays unsaved.
+    bool SaveNow();
+    // The final save before the store closes: the number of keys that could not be written.
+    // The caller reports them; the destructor then says nothing more.
+    std::size_t Close();
 
     // Where write failures are reported (stderr until set). A failed write keeps the value in
-    // memory and is retried by the next write of that key or the next Save().
+    // memory and is retried, with every other key not yet written, by the next write or Save().
     void SetErrorSink(ErrorSink sink) { sink_ = std::move(sink); }
     const std::string& path() const { return path_; }
-    // Keys whose last write has not reached the file yet.
+    // Keys whose last write has not reached the file yet (failed, or waiting for their slice).
     std::size_t unsavedCount() const { return pending_.size() + (pendingDeleteAll_ ? 1 : 0); }
+    // The last write failed and nothing has been written since (a full or read-only disk).
+    bool writeFailing() const { return failing_; }
+    // Runs of failed writes so far, each reported once.
+    int failureRuns() const { return failureRuns_; }
     // Checkpoints a set had to run because the log grew long without a Save().
     int backstopCheckpoints() const { return backstopCheckpoints_; }
 
@@ -90,35 +110,34 @@ class SqlitePrefs final : public Prefs {
         friend bool operator==(Other, Other) = default;
     };
     using Value = std::variant<int, std::string, Other>;
-    struct StmtDeleter {
-        void operator()(sqlite3_stmt* s) const;
-    };
-    using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
 
-    SqlitePrefs(std::string path, sqlite3* db);
+    SqlitePrefs(std::string path, sqlite::Db db);
     std::string Prepare();
     std::string Load();
     void Put(std::string_view key, Value value);
     void Persist(const std::string& key);
     bool WriteKey(const std::string& key);
-    bool RetryPending();
-    bool RewriteFromCache();
     bool Step(sqlite3_stmt* stmt);
     void Fail(std::string_view what);
+    void Report(std::string_view what);
     static int OnCommit(void* self, sqlite3* db, const char* name, int frames);
 
     std::string path_;
-    sqlite3* db_;
-    Stmt upsert_, delete_, deleteAll_;
+    sqlite::Db db_;
+    sqlite::Stmt upsert_, delete_, deleteAll_, begin_, commit_, rollback_;
     std::map<std::string, Value, std::less<>> cache_;
-    std::set<std::string, std::less<>> pending_;
-    bool pendingDeleteAll_ = false;
+    std::set<std::string, std::less<>> pending_;  // keys whose current state is not in the file
+    bool pendingDeleteAll_ = false;               // the file still holds keys the cache has not
     bool failing_ = false;  // reported once per run of failures, not once per write
+    int failureRuns_ = 0;
+    bool closeReported_ = false;
     std::string lastError_;
     int backstopCheckpoints_ = 0;
     int durableSaves_ = 0;
     double saveSpacing_ = 0;
     std::chrono::steady_clock::time_point lastDurable_{};
+    double batchWindow_ = 0;
+    std::chrono::steady_clock::time_point batchStart_{};
     ErrorSink sink_;
 };
 

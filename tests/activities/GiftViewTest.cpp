@@ -79,6 +79,11 @@ std::vector<Case> Cases() {
     return {
         {"promotional code", none, text("spring024"), kBeforeMidnight, Kind::Promo},
         {"promotional code with spaces", none, text("  spring024\t"), kBeforeMidnight, Kind::Promo},
+        {"promotional code between full-width spaces", none, text("\u3000spring024\u3000\u3000"),
+         kBeforeMidnight, Kind::Promo},
+        {"per-user code after a no-break space", none,
+         [] { return "\u00a0" + PerUser() + "\u2003"; }, 86400 * 3, Kind::Numeric},
+        {"full-width spaces only", none, text("\u3000\u3000"), kBeforeMidnight, Kind::Wrong},
         {"promotional code twice", [] { return std::vector<std::string>{"spring024"}; },
          text("spring024"), kBeforeMidnight, Kind::Taken},
         {"today", none, daily(kDay), kBeforeMidnight, Kind::Numeric},

@@ -88,6 +88,27 @@ TEST(OfflineEarnings, PayForTheTimeAwayOnEnteringTheGame) {
     }
 }
 
+// (ratio × chapter) × 100000 in single precision, left to right: double precision, or the
+// product chapter × 100000 taken first, differ by one for some of these.
+TEST(OfflineEarnings, ExperienceFollowsTheFormulasOrderInSinglePrecision) {
+    struct Case {
+        std::int64_t away;
+        int layer;
+        std::int64_t buffEnd;  // after the last login
+        std::int32_t exp;
+    } cases[] = {
+        {4320, 3, 0, 15001},
+        {1080, 3, 0, 3751},
+        {5940, 3, 0, 20626},
+        {86400, 20000, 0, 2000000000},      // the highest chapter pays a day without overflow
+        {86400, 20000, 86400, 2147483647},  // doubled, held at the largest count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.away) + " s at chapter " + std::to_string(c.layer));
+        EXPECT_EQ(offline::Compute(c.away, kLast, kLast + c.buffEnd, c.layer, 0).exp, c.exp);
+    }
+}
+
 TEST(OfflineEarnings, ASecondCallSoonAfterPaysOnlyTheNewAbsence) {
     AdGame g;
     g.t.prefs().SetInt("LastLoginTime", kLast);

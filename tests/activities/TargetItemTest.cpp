@@ -3,7 +3,9 @@
 #include <functional>
 
 #include "activities/TargetItem.h"
+#include "battle/Actors.h"
 #include "battle/FightModel.h"
+#include "battle/Waves.h"
 #include "model/ProVo.h"
 #include "tests/activities/DungeonFixture.h"
 
@@ -32,8 +34,9 @@ class TargetRows : public DungeonTest {
     void WinChallenge() {
         ASSERT_EQ(scene(), SceneType::Chall);
         t.Step();
-        ASSERT_FALSE(gm().monsterList.empty());
-        gm().RemoveMonster(gm().monsterList.front().get());
+        auto& monsters = Waves::Instance().monsterList;
+        ASSERT_FALSE(monsters.empty());
+        gm().RemoveMonster(monsters.front().get());
         t.Step();
         ASSERT_EQ(scene(), SceneType::HangUp);
     }

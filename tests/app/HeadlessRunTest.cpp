@@ -6,6 +6,7 @@
 
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
+#include "battle/Waves.h"
 #include "core/GameManager.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -52,7 +53,7 @@ Outcome Play(bool drawn, float seconds) {
     t.EnterPlay();
     t.StepSeconds(seconds);
     const auto& m = GameModel::Instance();
-    auto* hero = engine::HandleCast<Player>(t.game().manager().player).get();
+    Player* hero = Waves::Instance().player.get();
     EXPECT_NE(hero, nullptr);
     const auto* clip = hero && hero->animat ? hero->animat->current() : nullptr;
     return {t.game().Get<BattleStats>().kills,

@@ -33,13 +33,31 @@ TEST(OpenPanels, OpenOnceWhenPlayBeginsThroughThePanelsOpener) {
     EXPECT_TRUE(t.game().manager().FindView("DescView"));
 }
 
+// An unknown name, and the debug panel outside debug mode (the debug code is not entered at
+// start): exit 2 with one line.
 TEST(OpenPanels, CommandLineExitsTwoWithOneLine) {
     const TempDir tmp("open");
-    const GameRun r =
-        RunGame("--headless --simulate 1 --open NoSuchView --data-dir " + tmp / "data");
-    EXPECT_EQ(r.code, 2) << r.out;
-    EXPECT_NE(r.out.find("NoSuchView"), std::string::npos) << r.out;
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    for (const char* name : {"NoSuchView", "CheatView"}) {
+        SCOPED_TRACE(name);
+        const GameRun r = RunGame("--headless --simulate 1 --open " + std::string(name) +
+                                  " --data-dir " + tmp / "data");
+        EXPECT_EQ(r.code, 2) << r.out;
+        EXPECT_NE(r.out.find(name), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+TEST(OpenPanels, DebugPanelOpensOnlyInDebugMode) {
+    for (const bool debug : {false, true}) {
+        TestGame t;
+        GameManager::IsDebug() = debug;
+        OpenPanels panels({"CheatView"});
+        EXPECT_EQ(panels.Check(t.game()).empty(), debug);
+        t.EnterPlay();
+        panels.Step(t.game());
+        t.Step();
+        EXPECT_EQ(t.game().manager().FindView("CheatView") != nullptr, debug);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "battle/Actors.h"
 #include "battle/FightModel.h"
 #include "battle/SceneModel.h"
+#include "battle/Waves.h"
 #include "core/GameManager.h"
 #include "engine/Animation.h"
 #include "engine/Engine.h"
@@ -20,11 +21,10 @@ class Battle : public ::testing::Test {
   protected:
     Battle() { t.EnterPlay(); }
     GameManager& gm() { return t.game().manager(); }
-    Player& hero() { return *engine::HandleCast<Player>(gm().player); }
+    Player& hero() { return *Waves::Instance().player; }
     Monster* monster() {
-        return gm().monsterList.empty()
-                   ? nullptr
-                   : engine::HandleCast<Monster>(gm().monsterList.front()).get();
+        auto& list = Waves::Instance().monsterList;
+        return list.empty() ? nullptr : list.front().get();
     }
     // Enters the scene and steps until its first monster stands; monsters get health to spare.
     Monster& Enter(SceneType scene, float hp = 1e9f) {
@@ -112,7 +112,7 @@ TEST_F(Battle, TargetWithinReachIsAttackedAtOnceWithoutWalking) {
     hero().SetPos(m.position().x + 1.5f, m.position().z);
     hero().target.reset();
     hero().actionName = "idle";
-    hero().Kill(m.handle<SceneActor>());
+    hero().Kill(m.handle<Monster>());
     EXPECT_EQ(hero().actionName, "attack");
     EXPECT_EQ(hero().attackTimes, 0);
 }
@@ -172,7 +172,7 @@ TEST_F(Battle, StrikesDodgesAndHarmlessMonsters) {
     for (const auto& c : cases) {
         Monster& m = Enter(c.scene);
         // The hero stands aside, so only these strikes land.
-        gm().player.reset();
+        Waves::Instance().player.reset();
         me.target.reset();
         f.hp = f.hpMax = 1e9f;
         int dodged = 0, struck = 0;
@@ -194,7 +194,7 @@ TEST_F(Battle, StrikesDodgesAndHarmlessMonsters) {
         }
         EXPECT_GT(dodged, 0);
         EXPECT_GT(struck, dodged);
-        gm().player = me.handle<HeroActor>();
+        Waves::Instance().player = me.handle<Player>();
     }
 }
 

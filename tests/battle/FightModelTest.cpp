@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "battle/FightModel.h"
-#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
 #include "hud/BottomUI.h"
 #include "model/GameModel.h"
+#include "model/GoodsInfo.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -14,17 +14,19 @@ namespace {
 class Fight : public ::testing::Test {
   protected:
     Fight() {
-        // A bare hero: no equipment, and titles and pet add only what a test gives them.
-        GameModel::Instance().equipList.clear();
-        GrowthHooks::Instance().titlePros = [this] { return titles; };
+        // A bare hero but for one worn item with no properties of its own: its wash list
+        // carries what a test gives (no title is unlocked, no pet hatched).
+        auto& worn = GameModel::Instance().equipList;
+        worn.assign(1, std::make_shared<GoodsInfo>(6000, 1));
+        worn[0]->washProList.emplace();
     }
+    void Give(std::vector<ProVo> pros) { *GameModel::Instance().equipList[0]->washProList = pros; }
     FightModel& f() { return FightModel::Instance(); }
     void Chapter(int layer, SceneType scene) {
         GameModel::Instance().layer = layer;
         SceneModel::Instance().EnterScene(scene);
     }
     TestGame t;
-    std::vector<ProVo> titles;
 };
 
 TEST_F(Fight, BareHeroStatisticsAndFightPower) {
@@ -43,11 +45,11 @@ TEST_F(Fight, BareHeroStatisticsAndFightPower) {
 }
 
 TEST_F(Fight, FightPowerIsFlooredBeforeTimesNineAndOddTypesCountNothing) {
-    titles = {{1, 39}, {0, 1000}, {7, 1000}};  // 39 health weighs 0.975
+    Give({{1, 39}, {0, 1000}, {7, 1000}});  // 39 health weighs 0.975
     f().CalculateFight();
     EXPECT_EQ(f().hpMax, 2679);
     EXPECT_EQ(f().fight, 3564) << "0.975 of a point is floored away";
-    titles = {{1, 40}};
+    Give({{1, 40}});
     f().CalculateFight();
     EXPECT_EQ(f().fight, 3573);
     EXPECT_EQ(static_cast<int>(f().fight) % 9, 0);
@@ -62,11 +64,11 @@ TEST_F(Fight, FightNoticeOnlyForALaterChange) {
     EXPECT_FALSE(shown()) << "the first computation shows nothing";
     f().CalculateFight();
     EXPECT_FALSE(shown()) << "no change, no notice";
-    titles = {{2, 9}};
+    Give({{2, 9}});
     f().CalculateFight();
     ASSERT_TRUE(shown());
     EXPECT_EQ(overlay->fightTxt->text, "战斗力：+81");
-    titles = {};
+    Give({});
     f().CalculateFight();
     EXPECT_EQ(overlay->fightTxt->text, "战斗力：-81");
 }

@@ -1,172 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "battle/SceneModel.h"
-#include "core/BaseView.h"
+#include "battle/Waves.h"
+#include "core/AdReward.h"
 #include "core/GameManager.h"
-#include "core/GameStatics.h"
-#include "core/Notices.h"
 #include "model/GameModel.h"
-#include "services/GameAdManager.h"
 #include "tests/support/TestGame.h"
 
 namespace {
 
-// Stand-in actors that record what the manager asks of them.
-struct FakeMonster : SceneActor {
-    void SetPos(float x, float z) override { node().localPosition = {x, 0, z}; }
-};
-struct FakeHero : HeroActor {
-    engine::Handle<SceneActor> target;
-    std::string lastAction;
-    int kills = 0;
-    bool HasTarget() const override { return static_cast<bool>(target); }
-    void Kill(engine::Handle<SceneActor> m) override {
-        target = m;
-        ++kills;
-    }
-    void SetPos(float x, float z) override { node().localPosition = {x, 0, z}; }
-    void PlayAction(const std::string& name) override { lastAction = name; }
-};
-
 class Manager : public ::testing::Test {
   protected:
-    // Counts the health-bar refills and keeps the tips.
-    struct Recorder : Notices {
-        explicit Recorder(Manager& m) : m(m) {}
-        void ShowTips(const std::string& tip) override { m.tips.push_back(tip); }
-        void SetMyHp(float) override { ++m.bars; }
-        Manager& m;
-    };
-
-    // Booted first, so these stand-ins replace the real actors, models and panels.
     Manager() {
-        auto& res = t.engine().resources();
-        for (const char* m : {"Model/player", "Model/model"})
-            res.Register(m,
-                         [m](engine::Engine& e) { return std::make_shared<engine::Node>(e, m); });
-        for (const char* p : {"Panel/ResultView", "Panel/BottomUI", "Panel/MainUI"})
-            res.Register(p, [p](engine::Engine& e) {
-                auto n = std::make_shared<engine::Node>(e, p);
-                n->AddComponent<engine::Canvas>();
-                n->AddComponent<BaseView>();
-                return n;
-            });
-        auto& s = t.game().seams();
-        s.addPlayer = [](engine::Node& n) -> HeroActor* { return &n.AddComponent<FakeHero>(); };
-        s.addMonster = [](engine::Node& n) -> SceneActor* {
-            return &n.AddComponent<FakeMonster>();
-        };
-        s.monsterModelName = [](SceneType) { return std::string("model"); };
-        s.openResult = [this](SceneType) { ++results; };
-        s.healHero = [this] { ++heals; };
-        s.notices = std::make_unique<Recorder>(*this);
-        s.openOffLineExpView = [this] { ++offline; };
+        t.game().seams().openOffLineExpView = [this] { ++offline; };
         t.prefs().SetInt("story", 1);  // a later start: play begins without the story
     }
-    void Play() {
-        gm().EnterGame();
-        t.Step();
-    }
     GameManager& gm() { return t.game().manager(); }
-    FakeHero& hero() { return *engine::HandleCast<FakeHero>(gm().player); }
-    void KillCurrent() {
-        ASSERT_FALSE(gm().monsterList.empty());
-        gm().RemoveMonster(gm().monsterList.front().get());
-    }
 
     TestGame t;
-    int results = 0, heals = 0, bars = 0, offline = 0;
-    std::vector<std::string> tips;
+    int offline = 0;
 };
-
-TEST_F(Manager, StartOfPlayOpensOverlayAndHudEntersHangUpAndSendsHero) {
-    Play();
-    EXPECT_EQ(gm().FindView("BottomUI")->sortingOrder(), 10);
-    EXPECT_EQ(gm().FindView("MainUI")->sortingOrder(), 20);
-    EXPECT_EQ(SceneModel::Instance().sceneId, SceneType::HangUp);
-    ASSERT_TRUE(gm().player);
-    EXPECT_EQ(hero().node().localPosition, (engine::Vec3{35, 0, -20}));
-    ASSERT_EQ(gm().monsterList.size(), 1u);
-    EXPECT_EQ(hero().kills, 1);
-    EXPECT_TRUE(tips.empty()) << "entering the hang-up scene shows no tip";
-    EXPECT_EQ(offline, 1) << "offline earnings offered on the first frames of play";
-}
-
-TEST_F(Manager, HangUpSpawnsNextMonsterOnFirstFrameAfterKill) {
-    Play();
-    for (int i = 0; i < 15; ++i) {
-        KillCurrent();
-        t.Step();
-        ASSERT_EQ(gm().monsterList.size(), 1u);
-    }
-    EXPECT_EQ(SceneModel::Instance().curNumber, 15);
-    const auto p = gm().monsterList.front()->node().localPosition;
-    EXPECT_GE(p.x, 32);
-    EXPECT_LE(p.x, 37);
-    EXPECT_GE(p.z, -25);
-    EXPECT_LE(p.z, -15);
-}
-
-TEST_F(Manager, DestroyedMonsterReadsEmptyAndHeroGetsNewTarget) {
-    Play();
-    auto first = gm().monsterList.front();
-    KillCurrent();
-    EXPECT_FALSE(first);
-    EXPECT_FALSE(hero().HasTarget());
-    t.Step();
-    EXPECT_EQ(hero().kills, 2);
-    EXPECT_TRUE(hero().target == gm().monsterList.front());
-}
-
-TEST_F(Manager, DungeonWaveOpensResultOnceWithoutEleventhMonster) {
-    Play();
-    gm().EnterScene(SceneType::Exp);
-    EXPECT_EQ(tips.back(), "已进入经验副本");
-    for (int i = 0; i < 10; ++i) {
-        t.Step();
-        KillCurrent();
-    }
-    t.Step();
-    EXPECT_EQ(results, 1);
-    EXPECT_NE(gm().FindView("ResultView"), nullptr);
-    EXPECT_EQ(hero().lastAction, "idle");
-    for (int i = 0; i < 5; ++i) t.Step();
-    EXPECT_TRUE(gm().monsterList.empty());
-    EXPECT_EQ(results, 1);
-}
-
-TEST_F(Manager, ChallengeWinRaisesChapterByOneAndReturnsSameFrame) {
-    Play();
-    gm().EnterScene(SceneType::Chall);
-    t.Step();
-    KillCurrent();
-    t.Step();
-    EXPECT_EQ(GameModel::Instance().layer, 2);
-    EXPECT_EQ(t.prefs().GetInt("layer"), 2);
-    EXPECT_EQ(SceneModel::Instance().sceneId, SceneType::HangUp);
-    EXPECT_EQ(t.TextOf("AlertView", "tipsTxt"),
-              "恭喜您挑战成功，已进入第<color=#00FF00>2章</color>");
-    EXPECT_TRUE(t.IsShown("AlertView", "okBtn"));
-}
-
-TEST_F(Manager, EnterSceneMidFightClearsMonstersHealsAndFillsBars) {
-    Play();
-    const int healsBefore = heals, barsBefore = bars;
-    auto m = gm().monsterList.front();
-    gm().EnterScene(SceneType::Boss);
-    EXPECT_FALSE(m);
-    EXPECT_TRUE(gm().monsterList.empty());
-    EXPECT_EQ(heals, healsBefore + 1);
-    EXPECT_EQ(bars, barsBefore + 1);
-    EXPECT_EQ(hero().node().localPosition, (engine::Vec3{6, 0, -4.2f}));
-    t.Step();
-    EXPECT_EQ(gm().monsterList.front()->node().localPosition, (engine::Vec3{8.7f, 0, -4.3f}));
-    EXPECT_TRUE(t.game().Get<GameStatics>().gameUpdate);
-}
 
 TEST_F(Manager, AdRewardPaidOnceFromFrameLoopAndCounted) {
     int paid = 0;
-    auto& ads = GameAdManager::Instance();
+    auto& ads = AdReward::Instance();
     ads.awardAdsCallback = [&] { ++paid; };
     ads.isCallback = true;
     t.Step();
@@ -180,11 +39,65 @@ TEST_F(Manager, AdRewardPaidOnceFromFrameLoopAndCounted) {
     EXPECT_EQ(t.prefs().GetInt("adsNumber"), 1);
 }
 
+TEST_F(Manager, AdCountHoldsAtItsLimitAndOpensTheGroupAfterFour) {
+    EXPECT_FALSE(AdReward::GroupOffered());
+    t.prefs().SetInt("adsNumber", 4);
+    EXPECT_FALSE(AdReward::GroupOffered());
+    AdReward::CountAd();
+    EXPECT_TRUE(AdReward::GroupOffered());
+    t.prefs().SetInt("adsNumber", std::numeric_limits<int>::max());  // a damaged save
+    AdReward::CountAd();
+    EXPECT_EQ(AdReward::AdsNumber(), std::numeric_limits<int>::max());
+}
+
+// One frame runs its steps in order: a reward's timer fires in the timer walk of the same
+// frame, and a monster that timer removes is replaced and fought before the frame ends.
+TEST_F(Manager, OneFrameRunsRewardTimersWaveAndIdleHeroInOrder) {
+    gm().EnterGame();
+    t.Step();
+    auto& waves = Waves::Instance();
+    ASSERT_EQ(waves.monsterList.size(), 1u);
+    const auto first = waves.monsterList.front();
+    int fired = 0;
+    auto& ads = AdReward::Instance();
+    ads.awardAdsCallback = [&] {
+        gm().AddTimer(
+            [&] {
+                ++fired;
+                gm().RemoveMonster(waves.monsterList.front().get());
+            },
+            0, 1);
+    };
+    ads.isCallback = true;
+    const int kills = SceneModel::Instance().curNumber;
+    t.Step();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(SceneModel::Instance().curNumber, kills + 1);
+    ASSERT_EQ(waves.monsterList.size(), 1u) << "the wave step ran after the timers";
+    EXPECT_FALSE(waves.monsterList.front() == first);
+    EXPECT_TRUE(waves.player->target == waves.monsterList.front()) << "and the hero was sent";
+}
+
+TEST_F(Manager, StartOfPlayOffersOfflineOnceAndSavesTheClockEverySecond) {
+    GameModel::Instance().SetServerTime(1700000000);
+    gm().EnterGame();
+    t.Step();
+    EXPECT_EQ(offline, 1) << "offline earnings offered on the first frame of play";
+    EXPECT_FALSE(t.prefs().HasKey("LastLoginTime"));
+    t.StepSeconds(1.05f);
+    const int first = t.prefs().GetInt("LastLoginTime");
+    EXPECT_GE(first, 1700000001);
+    t.StepSeconds(2.0f);
+    EXPECT_GE(t.prefs().GetInt("LastLoginTime"), first + 2);
+    EXPECT_EQ(offline, 1);
+}
+
 TEST_F(Manager, ReturnFromBackgroundOffersOfflineOnlyInPlay) {
     t.engine().SetPaused(true);
     t.engine().SetPaused(false);
     EXPECT_EQ(offline, 0);
-    Play();
+    gm().EnterGame();
+    t.Step();
     const int before = offline;
     const int saves = t.prefs().saves();
     t.engine().SetPaused(true);
@@ -196,7 +109,8 @@ TEST_F(Manager, ReturnFromBackgroundOffersOfflineOnlyInPlay) {
 
 TEST_F(Manager, NothingSpawnsBeforePlayAndScreenNeverSleeps) {
     for (int i = 0; i < 10; ++i) t.Step();
-    EXPECT_TRUE(gm().monsterList.empty());
+    EXPECT_TRUE(Waves::Instance().monsterList.empty());
+    EXPECT_FALSE(Waves::Instance().player);
     EXPECT_EQ(SceneModel::Instance().maxNumber, 0);
     EXPECT_EQ(t.platform().sleepTimeout, -1);
 }

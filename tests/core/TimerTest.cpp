@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ struct TimerCase {
     std::vector<int> firedAfter;  // firings counted after each frame
     bool inListAtEnd;
 };
+
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.name << " (period " << c.period << ", times " << c.times << ", frames";
+    for (float f : c.frames) *os << ' ' << f;
+    *os << ")";
+}
 
 class TimerRules : public ::testing::TestWithParam<TimerCase> {};
 
@@ -40,9 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"ZeroTimesNeverFires", 0.1f, 0, {0.5f, 0.5f}, {0, 0}, false},
         TimerCase{"OnceFiresThenLeavesNextWalk", 1.0f, 1, {1.0f, 0.1f}, {1, 1}, false},
         TimerCase{"OnceStillListedOnItsFiringFrame", 1.0f, 1, {1.0f}, {1}, true},
-        TimerCase{"LongFrameFiresOnceAndDropsSurplus", 1.0f, -1, {2.5f, 0.5f, 0.5f}, {1, 1, 2}, true},
+        TimerCase{
+            "LongFrameFiresOnceAndDropsSurplus", 1.0f, -1, {2.5f, 0.5f, 0.5f}, {1, 1, 2}, true},
         TimerCase{"ForeverKeepsFiring", 0.5f, -1, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 2, 3, 4}, true},
-        TimerCase{"NonPositivePeriodFiresEveryFrame", 0.0f, 3, {0.01f, 0.01f, 0.01f, 0.01f}, {1, 2, 3, 3}, false}),
+        TimerCase{"NonPositivePeriodFiresEveryFrame",
+                  0.0f,
+                  3,
+                  {0.01f, 0.01f, 0.01f, 0.01f},
+                  {1, 2, 3, 3},
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Timer, IsEndFromItsLastFiring) {

@@ -113,6 +113,31 @@ TEST(Http, DroppedCallIsAbandonedAndNeverCalledBack) {
     EXPECT_FALSE(called);
 }
 
+// The client may go first, with transfers (a POST with its headers and body among them) still
+// in flight and their calls still held: each handle cleans up whole, and no callback runs.
+TEST(Http, ClientMayGoBeforeItsTransfersAndCalls) {
+    ServicesProcess silent({"--ts1", "silent", "--ts2", "silent"});
+    ASSERT_TRUE(silent.running());
+    std::vector<engine::HttpCall> calls;
+    int called = 0;
+    {
+        engine::CurlHttp http;
+        engine::HttpRequest post;
+        post.method = "POST";
+        post.url = silent.url() + "/plovetta/api/getTime";
+        post.body = std::string(10000, 'x');
+        post.headers = {{"Content-Type", "application/json"}, {"X-Trace", "1"}};
+        engine::HttpRequest get;
+        get.url = silent.url() + "/gw/mtop.common.getTimestamp/";
+        calls.push_back(http.Send(post, [&](const engine::HttpResponse&) { ++called; }));
+        calls.push_back(http.Send(get, [&](const engine::HttpResponse&) { ++called; }));
+        http.Wait(0.1);
+        http.Poll();
+        EXPECT_EQ(http.InFlight(), 2u);
+    }
+    EXPECT_EQ(called, 0);
+}
+
 TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
     ServicesProcess slow({"--ts1", "slow:150"});
     ServicesProcess silent({"--ts1", "silent"});
@@ -131,35 +156,66 @@ TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
 
     req.url = silent.url() + "/gw/mtop.common.getTimestamp/";
     auto hung = http.Send(req, [](const engine::HttpResponse&) {});
-    using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
-    pacer.BeforeFrame(http, 1.0 / 60);
-    const double first = std::chrono::duration<double>(clock::now() - t0).count();
-    const auto t1 = clock::now();
-    for (int i = 0; i < 10; ++i) pacer.BeforeFrame(http, 1.0 / 60);
-    const double later = std::chrono::duration<double>(clock::now() - t1).count();
-    EXPECT_GE(first, 0.35);
-    EXPECT_LT(later, 0.2) << "once given up, frames run on";
+    for (int i = 0; i < 3; ++i) pacer.BeforeFrame(http, 1.0 / 60);
+    http.Poll();
+    EXPECT_EQ(http.InFlight(), 1u) << "given up on, the silent request is still in flight";
 }
 
-// However often the in-flight set changes, the waits never put the run behind real time.
+// Real time that moves only through the client's waits, which never see an answer: each uses
+// its whole budget. What the pacer may wait is then exact, however loaded the machine.
+struct SilentNetwork final : engine::Http {
+    struct Wall final : engine::MonotonicClock {
+        double t = 100;
+        mutable int reads = 0;
+        double Now() const override {
+            ++reads;
+            return t;
+        }
+    };
+    std::shared_ptr<Wall> wall = std::make_shared<Wall>();
+    std::size_t inFlight = 0;
+    std::vector<double> waits;
+
+    engine::HttpCall Send(engine::HttpRequest, engine::HttpCallback) override { return {}; }
+    void Poll() override {}
+    std::size_t InFlight() const override { return inFlight; }
+    bool Wait(double seconds) override {
+        waits.push_back(seconds);
+        wall->t += seconds;
+        return false;
+    }
+};
+
+TEST(Http, PacerWaitsItsLimitPerChangeThenLetsFramesRun) {
+    SilentNetwork net;
+    engine::HttpPacer pacer(0.4, net.wall);
+    // A second of game time stepped in no time: the run is that far ahead of the clock.
+    for (int i = 0; i < 60; ++i) pacer.BeforeFrame(net, 1.0 / 60);
+    EXPECT_TRUE(net.waits.empty()) << "nothing in flight, nothing to wait for";
+    EXPECT_EQ(net.wall->reads, 1) << "idle frames read the clock once, for the start";
+    net.inFlight = 1;
+    for (int i = 0; i < 10; ++i) pacer.BeforeFrame(net, 1.0 / 60);
+    ASSERT_EQ(net.waits.size(), 1u) << "once given up, frames run on";
+    EXPECT_DOUBLE_EQ(net.waits[0], 0.4);
+    net.inFlight = 2;  // a new request gets the whole limit again
+    pacer.BeforeFrame(net, 1.0 / 60);
+    ASSERT_EQ(net.waits.size(), 2u);
+    EXPECT_DOUBLE_EQ(net.waits[1], 0.4);
+}
+
+// However often the in-flight set changes, the waits never put the run behind real time, and
+// they do hold it as far as that allows.
 TEST(Http, PacerNeverWaitsTheRunBehindRealTime) {
-    ServicesProcess silent({"--ts1", "silent"});
-    ASSERT_TRUE(silent.running());
-    engine::CurlHttp http;
-    engine::HttpPacer pacer(3);
-    engine::HttpRequest req;
-    req.url = silent.url() + "/gw/mtop.common.getTimestamp/";
-    std::vector<engine::HttpCall> calls;
-    using clock = std::chrono::steady_clock;
-    const auto t0 = clock::now();
+    SilentNetwork net;
+    engine::HttpPacer pacer(3, net.wall);
+    const double start = net.wall->t;
     const int frames = 30;  // half a second of game time, a new silent request every frame
     for (int i = 0; i < frames; ++i) {
-        calls.push_back(http.Send(req, [](const engine::HttpResponse&) {}));
-        pacer.BeforeFrame(http, 1.0 / 60);
+        ++net.inFlight;
+        pacer.BeforeFrame(net, 1.0 / 60);
+        EXPECT_LE(net.wall->t - start, i / 60.0 + 1e-9) << "frame " << i;
     }
-    const double wall = std::chrono::duration<double>(clock::now() - t0).count();
-    EXPECT_LT(wall, frames / 60.0 + 0.1);
+    EXPECT_NEAR(net.wall->t - start, (frames - 1) / 60.0, 1e-9);
 }
 
 // A TLS server on loopback with the given certificate.

@@ -3,12 +3,13 @@
 #include <functional>
 
 #include "battle/FightModel.h"
-#include "battle/GrowthHooks.h"
 #include "core/GameManager.h"
+#include "core/PanelOpeners.h"
 #include "engine/Widgets.h"
 #include "growth/RoleTitleItem.h"
 #include "growth/TitleTips.h"
 #include "model/GameModel.h"
+#include "model/LotteryCount.h"
 #include "tests/growth/GrowthFixture.h"
 
 using namespace growthtest;
@@ -59,9 +60,9 @@ TEST_F(Titles, DescriptionsShowThresholdAndProgressInRedOrGreen) {
          "铜币达500万永久激活(<color=#00FF00>500万</color>/500万)", true},
         {2002, [](Titles& s) { s.m().coin = 1234567; },
          "铜币达500万永久激活(<color=#FF0000>123.46万</color>/500万)", false},
-        {2003, [](Titles& s) { s.t.prefs().SetInt("lottery_times1", 999); },
+        {2003, [](Titles&) { lottery::AddTotalTimes1(999); },
          "高级寻宝达1000次激活(<color=#FF0000>999</color>/1000)", false},
-        {2003, [](Titles& s) { s.t.prefs().SetInt("lottery_times1", 1000); },
+        {2003, [](Titles&) { lottery::AddTotalTimes1(1); },
          "高级寻宝达1000次激活(<color=#00FF00>1000</color>/1000)", true},
         {3001,
          [](Titles& s) {
@@ -194,27 +195,31 @@ TEST_F(Titles, DiamondTitleStaysWithItsBonusAfterSpending) {
     EXPECT_FALSE(open) << "the condition fails; the title stays";
 }
 
-TEST_F(Titles, UnlockFromTheHudRecomputesOnceAndGoesOneLevelDeep) {
-    auto& hooks = GrowthHooks::Instance();
-    int depth = 0, deepest = 0;
-    std::vector<bool> calls;
-    hooks.checkTitles = [&](bool calc) {
-        calls.push_back(calc);
-        deepest = std::max(deepest, ++depth);
-        RoleTitleItem::CheckOpen(calc);
-        --depth;
-    };
-    m().Set_Layer(30);
-    hooks.checkTitles(false);
-    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
-    EXPECT_EQ(deepest, 2);
-    EXPECT_TRUE(m().Get_TitleIdIsOpen(1004));
+// The dialog's opener (how the fight model opens it) shows the newest title, none before one.
+TEST_F(Titles, OpenerShowsTheNewestTitleOrNothing) {
+    auto& openers = PanelOpeners::Instance();
+    EXPECT_TRUE(openers.Open("TitleTips"));
+    EXPECT_EQ(Tips(), nullptr) << "no title unlocked in this run";
+    m().Set_Layer(15);
+    f().CalculateFight();
+    ASSERT_NE(Tips(), nullptr);
+    EXPECT_EQ(Tips()->titleId, 1002);
+    t.game().manager().CloseView("TitleTips");
+    t.Step();
+    m().Add_Money(50000);
+    m().Set_Layer(20);
+    RoleTitleItem::CheckOpen(false);
+    t.game().manager().CloseView("TitleTips");
+    t.Step();
+    openers.Open("TitleTips");
+    ASSERT_NE(Tips(), nullptr);
+    EXPECT_EQ(Tips()->titleId, 2001) << "the last in list order of the last pass";
 }
 
 TEST_F(Titles, UnlockedTitlesAddInListOrderWornOrNot) {
     for (int id : {3001, 1002, 2003}) m().Set_TitleIdIsOpen(id);
     std::vector<std::pair<int, float>> got;
-    for (const ProVo& p : RoleTitleItem::UnlockedPros()) got.emplace_back(p.type, p.value);
+    for (const ProVo& p : titles::UnlockedPros()) got.emplace_back(p.type, p.value);
     EXPECT_EQ(got, (std::vector<std::pair<int, float>>{
                        {2, 88}, {3, 88}, {1, 7920}, {5, 27}, {2, 132}, {3, 132}}));
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "battle/GrowthHooks.h"
 #include "battle/SceneModel.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
@@ -116,19 +115,14 @@ TEST_F(Overlay, TitlePictureFollowsTheWornTitle) {
 
 class Hud : public ::testing::Test {
   protected:
-    Hud() {
-        GrowthHooks::Instance().checkTitles = [this](bool calc) { checks.push_back(calc); };
-        hud = t.game().manager().OpenView<MainUI>("MainUI");
-    }
+    Hud() { hud = t.game().manager().OpenView<MainUI>("MainUI"); }
     std::string Text(const char* w) { return t.TextOf("MainUI", w); }
     // The button asked for the panel: it is open, or its layout was looked for (not built yet).
     bool Opened(const std::string& panel) {
-        return t.game().manager().FindView(panel) ||
-               t.engine().log().Contains("Panel/" + panel);
+        return t.game().manager().FindView(panel) || t.engine().log().Contains("Panel/" + panel);
     }
     TestGame t;
     MainUI* hud = nullptr;
-    std::vector<bool> checks;
 };
 
 TEST_F(Hud, HealthPercentRoundsUpAndStopsAtZero) {
@@ -167,7 +161,7 @@ TEST_F(Hud, BuffTimeTextAndRedPoint) {
     }
 }
 
-TEST_F(Hud, FirstFrameDrawsAllAndLaterSetsRedrawOnce) {
+TEST_F(Hud, FirstFrameDrawsAllAndLaterRedrawsOnlyOnTheFlag) {
     auto& model = GameModel::Instance();
     SceneModel::Instance().EnterScene(SceneType::HangUp);
     model.Add_Coin(123456);
@@ -179,24 +173,31 @@ TEST_F(Hud, FirstFrameDrawsAllAndLaterSetsRedrawOnce) {
     EXPECT_EQ(Text("sceneTxt"), "除妖谷");
     EXPECT_FALSE(t.IsShown("MainUI", "descBtn"));
     EXPECT_FALSE(t.IsShown("MainUI", "moreBtn"));
-    EXPECT_EQ(checks, (std::vector<bool>{false}));
-    t.Step();
-    EXPECT_EQ(checks.size(), 1u) << "no flag, no redraw";
 
     model.Add_Money(5);
     model.Add_Coin(1);
     model.Set_Layer(2);
     model.exp = 6000;  // experience alone: the bar moves, the labels wait
     t.Step();
-    EXPECT_EQ(checks.size(), 2u) << "three sets, one redraw";
     EXPECT_EQ(Text("layerTxt"), "2章");
+    EXPECT_EQ(Text("moneyTxt"), "5");
     EXPECT_FLOAT_EQ(hud->expBar->fillAmount, 6000.0f / model.upLevExp());
     model.lev = 7;
     t.Step();
-    EXPECT_EQ(Text("levTxt"), "1级");
+    EXPECT_EQ(Text("levTxt"), "1级") << "no flag, no redraw";
     MainUI::gameUpdate() = true;
     t.Step();
     EXPECT_EQ(Text("levTxt"), "7级");
+
+    // The redraw runs the title check: a chapter set without the flag unlocks its title at the
+    // next redraw, which opens the new-title dialog.
+    model.layer = 8;
+    t.Step();
+    EXPECT_FALSE(model.Get_TitleIdIsOpen(1001));
+    MainUI::gameUpdate() = true;
+    t.Step();
+    EXPECT_TRUE(model.Get_TitleIdIsOpen(1001));
+    EXPECT_NE(t.game().manager().FindView("TitleTips"), nullptr);
 }
 
 TEST_F(Hud, SceneLabelShowsAtOnceOnEnteringADungeon) {

@@ -7,6 +7,7 @@
 #include "battle/FightModel.h"
 #include "core/GameStatics.h"
 #include "model/GameModel.h"
+#include "model/Ranges.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -111,6 +112,10 @@ TEST_F(GameModelTest, ImpossibleStoredValuesReadAsPlayableOnes) {
         {"pet_lev", -3, &GameModel::pet_lev, 0},
         {"pet_exp", -3, &GameModel::pet_exp, 0},
         {"lev", 12, &GameModel::lev, 12},
+        // Past the ranges play keeps: a kill's or a day's pay would overflow.
+        {"layer", kMax, &GameModel::layer, ranges::kLayer.max},
+        {"lev", kMax, &GameModel::lev, ranges::kLev.max},
+        {"pet_lev", kMax, &GameModel::pet_lev, ranges::kPetLev.max},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
@@ -299,12 +304,39 @@ TEST_F(GameModelTest, RewardRatesScaleWithChapter) {
     EXPECT_EQ(m().offlineCoin(), 30000);
 }
 
-TEST_F(GameModelTest, PaymentsAtTheLargestChapterHoldAtTheLimit) {
-    m().Set_Layer(kMax);  // the debug panel can set it
-    EXPECT_EQ(m().activityCoin(), kMax);
-    EXPECT_EQ(m().offlineCoin(), kMax);
-    // The chapter's fight value wraps in 32 bits as it always did, without an undefined sum.
-    EXPECT_EQ(FightModel::Instance().GetLayerFight(1), 0.0f);
+// The debug panel can ask for any chapter or level; the record keeps them within their ranges,
+// where every payment is exact and positive.
+TEST_F(GameModelTest, TheLargestChapterAndLevelPayExactly) {
+    m().Set_Layer(kMax);
+    EXPECT_EQ(m().layer, ranges::kLayer.max);
+    EXPECT_EQ(t.prefs().GetInt("layer"), ranges::kLayer.max);
+    EXPECT_EQ(m().activityCoin(), ranges::kLayer.max * 7500);
+    EXPECT_EQ(m().offlineCoin(), ranges::kLayer.max * 10000);
+    EXPECT_EQ(m().offlineExp(), ranges::kLayer.max * 100000);
+    EXPECT_EQ(FightModel::Instance().GetLayerFight(1), (ranges::kLayer.max + 1) * 50000.0f);
+    const int exp = m().exp;
+    m().Add_Exp(m().oneExp());  // a kill
+    EXPECT_TRUE(m().exp > exp || m().lev > 1);
+    m().Add_Lev(kMax);
+    m().Add_PetLev(kMax);
+    EXPECT_EQ(t.prefs().GetInt("lev"), ranges::kLev.max);
+    EXPECT_EQ(t.prefs().GetInt("pet_lev"), ranges::kPetLev.max);
+    EXPECT_GT(m().upLevExp(), 0);
+}
+
+// A list longer than play can make is read up to that length at once, its first pieces kept.
+TEST_F(GameModelTest, AnOverlongGoodsTextIsReadUpToWhatPlayCanHold) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += std::to_string(2001 + i % 999) + "_";
+    t.prefs().SetString("goods", text);
+    m().InitData();
+    ASSERT_EQ(m().goodsList.size(), ranges::kMaxGoodsKinds);
+    EXPECT_EQ(m().goodsList.front()->id, 2001);
+    EXPECT_EQ(m().goodsList.back()->id, 2001 + (ranges::kMaxGoodsKinds - 1) % 999);
+    // A text cut in the middle of an id does not make up a new one.
+    t.prefs().SetString("goods", std::string(ranges::kMaxGoodsTextBytes - 2, '_') + "2001");
+    m().InitData();
+    EXPECT_TRUE(GoodsIds().empty());
 }
 
 TEST_F(GameModelTest, TitlesAndPetFollow) {
@@ -321,20 +353,6 @@ TEST_F(GameModelTest, TitlesAndPetFollow) {
     m().InitData();
     EXPECT_EQ(m().titleId, 1001);
     EXPECT_EQ(m().pet_followId, 1);
-}
-
-TEST_F(GameModelTest, ManagerSeamsReachTheRecord) {
-    auto& s = t.game().seams();
-    EXPECT_EQ(s.nextLayer(), 2);
-    EXPECT_EQ(t.prefs().GetInt("layer"), 2);
-    t.prefs().SetInt("coin", 77);
-    s.initData();
-    EXPECT_EQ(m().coin, 77);
-    s.saveLastLogin();
-    EXPECT_FALSE(t.prefs().HasKey("LastLoginTime")) << "no trusted time yet";
-    m().SetServerTime(1700000000);
-    s.saveLastLogin();
-    EXPECT_EQ(t.prefs().GetInt("LastLoginTime"), 1700000000);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "model/GameModel.h"
 #include "model/GoodsInfo.h"
+#include "model/Ranges.h"
 #include "tests/support/TestGame.h"
 
 namespace {
@@ -226,6 +227,44 @@ TEST_F(Goods, DamagedLevelsGiveFinitePropertiesAtOnce) {
         EXPECT_TRUE(std::isfinite(list[0].value));
         EXPECT_GT(list[0].value, top.GetProList(3, stepLimit)[0].value);
     }
+}
+
+// Equipment values no play makes read within the ranges play keeps: never below nothing, so a
+// damaged piece never takes fight power away.
+TEST_F(Goods, StoredEquipmentValuesReadWithinTheirRanges) {
+    constexpr int kMin = -2147483647 - 1, kMaxInt = 2147483647;
+    struct Case {
+        const char* key;
+        int stored;
+        int GoodsInfo::*field;
+        int read;
+    } cases[] = {
+        {"1002_strength", kMin, &GoodsInfo::strength, 0},
+        {"1002_step", kMin, &GoodsInfo::step, 0},
+        {"1002_color", kMin, &GoodsInfo::color, 0},
+        {"1002_strength", kMaxInt, &GoodsInfo::strength, ranges::kEquipLevel.max},
+        {"1002_color", 999, &GoodsInfo::color, 999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+        t.prefs().SetInt(c.key, c.stored);
+        EXPECT_EQ(GoodsInfo(1002, 0).*c.field, c.read);
+        t.prefs().DeleteKey(c.key);
+    }
+    t.prefs().SetInt("1002_wash_num", 3);
+    for (int i = 0; i < 3; ++i) {
+        t.prefs().SetInt("1002_wash_type" + std::to_string(i), i == 2 ? kMaxInt : 1);
+        t.prefs().SetInt("1002_wash_value" + std::to_string(i), i == 0 ? kMin : 40);
+    }
+    const GoodsInfo helmet(1002, 0);
+    ASSERT_EQ(helmet.washProList->size(), 3u);
+    EXPECT_EQ(helmet.washProList->at(0).value, 0.0f);
+    EXPECT_EQ(helmet.washProList->at(1).value, 40.0f);
+    EXPECT_EQ(helmet.washProList->at(2).type, ranges::kWashType.max);
+
+    GoodsInfo boots(1006, 0);
+    boots.Set_strength(kMaxInt);  // as the debug panel may ask
+    EXPECT_EQ(t.prefs().GetInt("1006_strength"), ranges::kEquipLevel.max);
 }
 
 TEST(GoodsOrder, SortByCompareTo) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include "core/GameManager.h"
@@ -49,6 +50,13 @@ const BadAnswer kCases[] = {
     {"RefusedConnection", Source::Refused, nullptr},
     {"CertificateForAnotherHost", Source::WrongCertificate, nullptr},
 };
+
+void PrintTo(const BadAnswer& c, std::ostream* os) {
+    static constexpr const char* kSource[] = {"services", "raw", "refused", "wrong certificate"};
+    *os << c.name << " (" << kSource[static_cast<int>(c.source)];
+    if (c.detail) *os << ": " << c.detail;
+    *os << ")";
+}
 
 std::string DeepBody() {
     std::string open(20000, '['), close(20000, ']');
@@ -120,13 +128,9 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
     log.Clear();
 
     ASSERT_TRUE(g.PressEnter());
-    double slowest = 0;
-    const auto frame = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
-        g.t().Step();
-        slowest = std::max(
-            slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    };
+    // A live run's frame never waits for an answer: only the simulated run's pacer may.
+    const int waitsBefore = g.waits;
+    const auto frame = [&] { g.t().Step(); };
     for (int i = 0; i < 36; ++i) frame();  // past the fallback at 0.5 s
     EXPECT_EQ(g.Sent(CreateView::kPath2), 1);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -142,7 +146,7 @@ TEST_P(BadAnswers, LeaveTheClockAloneShowNothingAndTheNextPressRetries) {
     EXPECT_EQ(g.gm().viewDic.size(), 1u) << "nothing shown to the player";
     EXPECT_LE(log.CountContaining("HttpRequestTimestamp1"), 1u);
     EXPECT_FALSE(log.Contains("HttpRequestTimestamp2"));
-    EXPECT_LT(slowest, 0.25) << "no frame waited for the network";
+    EXPECT_EQ(g.waits, waitsBefore) << "no frame waited for the network";
 
     g.t().StepSeconds(1.0f);
     ASSERT_TRUE(g.PressEnter());

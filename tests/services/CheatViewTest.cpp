@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "hud/MainUI.h"
 #include "model/GameModel.h"
+#include "model/Ranges.h"
 #include "services/CheatView.h"
 #include "services/FastForward.h"
 #include "tests/services/SettingsHarness.h"
@@ -62,7 +63,8 @@ TEST_F(Cheat, PieceAndValueSelectsByPosition) {
     } cases[] = {
         {"3_7", {0, 0, 0, 7, 0, 0}},   {"6_7", {0, 0, 0, 0, 0, 0}},
         {"-1_7", {0, 0, 0, 0, 0, 0}},  {"0_7", {7, 7, 7, 7, 7, 7}},
-        {"1_5_9", {0, 5, 0, 0, 0, 0}}, {"5_-2", {0, 0, 0, 0, 0, -2}},
+        {"1_5_9", {0, 5, 0, 0, 0, 0}}, {"5_2", {0, 0, 0, 0, 0, 2}},
+        {"5_-2", {0, 0, 0, 0, 0, 0}},  // held to the record's range
         {"3", {0, 0, 0, 0, 0, 0}},     {"x_7", {0, 0, 0, 0, 0, 0}},
         {"3_", {0, 0, 0, 0, 0, 0}},    {"3_99999999999", {0, 0, 0, 0, 0, 0}},
     };
@@ -86,10 +88,13 @@ TEST_F(Cheat, UnreadableNumbersChangeNothing) {
         EXPECT_EQ(model.layer, 3);
         EXPECT_EQ(model.money, money);
     }
-    Press(1, " -2147483648 ");  // the level becomes exactly what was typed
-    EXPECT_EQ(model.lev, std::numeric_limits<int>::min());
+    // The level becomes what was typed, held to the record's range.
+    Press(1, " -2147483648 ");
+    EXPECT_EQ(model.lev, ranges::kLev.min);
     Press(1, "2147483647");
-    EXPECT_EQ(model.lev, std::numeric_limits<int>::max());
+    EXPECT_EQ(model.lev, ranges::kLev.max);
+    Press(1, "77");
+    EXPECT_EQ(model.lev, 77);
 }
 
 TEST_F(Cheat, ResetDrawsANewPlayerAndEmptiesTheStore) {

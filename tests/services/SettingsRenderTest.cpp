@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <set>
 
-#include "battle/GrowthHooks.h"
 #include "core/GameManager.h"
+#include "core/PanelOpeners.h"
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "tests/services/SettingsHarness.h"
@@ -60,7 +60,7 @@ TEST(SettingsRender, PanelsAreDrawnOverTheBattle) {
         g.t.game().manager().OpenView(c.panel);
         if (std::string(c.panel) == "CheatView") {
             // The run's level-ups would bring the new-title dialog over the panel.
-            GrowthHooks::Instance().checkTitles = nullptr;
+            PanelOpeners::Instance().Add("TitleTips", [] {});
             g.t.Step();
             g.t.Type("CheatView", "input6", "100000");
             g.t.Click("CheatView", "btn6");

@@ -8,7 +8,7 @@
 
 StartupGame::StartupGame(const StartupOptions& o) {
     TestGame::Setup setup;
-    setup.http = std::make_unique<RecordingHttp>(sent, o.caFile);
+    setup.http = std::make_unique<RecordingHttp>(sent, o.caFile, &waits);
     setup.httpWaitSeconds = o.httpWait;
     setup.boot = false;
     setup.configure = [o](GameConfig& c) {
@@ -23,8 +23,8 @@ StartupGame::StartupGame(const StartupOptions& o) {
     if (o.storedPass) t_->prefs().SetInt("hasCheckedCompliance", 1);
     if (o.storySeen) t_->prefs().SetInt("story", 1);
     t_->game().Boot(ComposeGame);
-    // Entering the game is counted where it hands over to the story.
-    t_->game().seams().showStory = [this](Callback) { ++entered; };
+    // Entering the game is counted where the manager hands over to the start-up.
+    t_->game().seams().enterGame = [this] { ++entered; };
     t_->Step();  // the first frame opens the start screen
 }
 

@@ -8,22 +8,27 @@
 #include "tests/support/Services.h"
 #include "tests/support/TestGame.h"
 
-// The real HTTP client, remembering what was sent ("GET url", "POST url").
+// The real HTTP client, remembering what was sent ("GET url", "POST url") and counting the
+// waits for answers (the only way the seam blocks).
 class RecordingHttp final : public engine::Http {
   public:
-    RecordingHttp(std::vector<std::string>& sent, std::string caFile = {})
-        : inner_({64 * 1024, std::move(caFile)}), sent_(sent) {}
+    RecordingHttp(std::vector<std::string>& sent, std::string caFile = {}, int* waits = nullptr)
+        : inner_({64 * 1024, std::move(caFile)}), sent_(sent), waits_(waits) {}
     engine::HttpCall Send(engine::HttpRequest r, engine::HttpCallback done) override {
         sent_.push_back(r.method + " " + r.url);
         return inner_.Send(std::move(r), std::move(done));
     }
     void Poll() override { inner_.Poll(); }
     std::size_t InFlight() const override { return inner_.InFlight(); }
-    bool Wait(double s) override { return inner_.Wait(s); }
+    bool Wait(double s) override {
+        if (waits_) ++*waits_;
+        return inner_.Wait(s);
+    }
 
   private:
     engine::CurlHttp inner_;
     std::vector<std::string>& sent_;
+    int* waits_;
 };
 
 // A game wired to real services on loopback: where each time service lives, the signing key,
@@ -34,8 +39,8 @@ struct StartupOptions {
     GameConfig::PlatformStandIn platform{};
     bool storedPass = true;
     bool storySeen = true;
-    double httpWait = 2;  // the simulated run's hold on game time; 0 steps freely
-    double timeout = 3;   // requests fail after this long
+    double httpWait = 2;   // the simulated run's hold on game time; 0 steps freely
+    double timeout = 3;    // requests fail after this long
     std::string caFile{};  // extra trust anchor for the client
 };
 
@@ -59,6 +64,7 @@ class StartupGame {
     void Settle(double wallSeconds = 5);
 
     std::vector<std::string> sent;
+    int waits = 0;    // calls of the client's Wait, by frames or by StepUntil
     int entered = 0;  // the game was entered (the story seam reached)
 
   private:

@@ -78,12 +78,23 @@ TEST(Art, TheBuildGeneratesEveryPictureTheGameNames) {
 
 TEST(Art, AnArtistsFileComesFirstAndOnlyPicturesInTheFoldersAreRead) {
     ArtDir art("art-override");
+    // The player's own art folder comes before the game's.
+    ArtDir data("art-player");
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string kept = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", data.path.c_str(), 1);
+    WriteSolidPng(data.path / "idlerpg/art/extra/mine.png", 6, 6, 0xFF123456);
+    WriteSolidPng(data.path / "idlerpg/art/bg3.png", 40, 40, 0xFF00FF00);
+    WriteSolidPng(art.path / "Textures/bg3.png", 40, 40, 0xFFFF0000);
     WriteSolidPng(art.path / "Textures/panel.png", 40, 40, 0xFFFF00FF);
-    WriteSolidPng(art.path / "Textures/bg3.png", 40, 40, 0xFF00FF00);
     std::ofstream(art.path / "Textures/bg3.border") << "7\n";
     WriteSolidPng(art.path / "Textures/extra/new.png", 8, 8, 0xFF0000FF);
     const auto dirs = ArtDirs(art.path.string());
-    ASSERT_EQ(dirs.size(), 2u);
+    if (oldData)
+        setenv("XDG_DATA_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_EQ(dirs.size(), 3u);
 
     struct Case {
         const char* path;
@@ -91,10 +102,11 @@ TEST(Art, AnArtistsFileComesFirstAndOnlyPicturesInTheFoldersAreRead) {
         int border;
         Uint32 pixel;  // top-left, ARGB; 0: a generated one, not checked
     } cases[] = {
-        {"Textures/panel", 40, 36, 0xFFFF00FF},    // the artist's picture, the generated border
-        {"Textures/bg3", 40, 7, 0xFF00FF00},       // the artist's border too
-        {"Textures/extra/new", 8, 0, 0xFF0000FF},  // a picture only the artist has
-        {"Textures/btn_red", 64, 20, 0},           // generated
+        {"Textures/panel", 40, 36, 0xFFFF00FF},     // the artist's picture, the generated border
+        {"Textures/bg3", 40, 7, 0xFF00FF00},        // the player's picture, the artist's border
+        {"Textures/extra/mine", 6, 0, 0xFF123456},  // a picture only the player has
+        {"Textures/extra/new", 8, 0, 0xFF0000FF},   // a picture only the artist has
+        {"Textures/btn_red", 64, 20, 0},            // generated
         {"Textures/nothing", 0, 0, 0},
         {"Model/player", 0, 0, 0},
         {"Textures/", 0, 0, 0},

@@ -158,19 +158,22 @@ namespace {
 TEST(SdlWindow, NoDisplayIsOneLineAndExitTwoUnlessADriverIsNamed) {
     const TempDir dir("nodisplay");
     const std::string data = dir / "data";
-    // Leak checks off: SDL's refused X connection leaves a few bytes inside libdbus.
+    // SDL's refused X connection leaves a few bytes inside libdbus: suppressed by name, also
+    // when this binary runs outside ctest.
+    const std::string leaks =
+        "LSAN_OPTIONS=suppressions=" IDLERPG_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 ";
     struct Case {
         const char* env;
         int code;
     } cases[] = {
-        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0", 2},
-        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:919 ASAN_OPTIONS=detect_leaks=0",
-         2},  // no server there
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 2},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:919", 2},  // no server there
         {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env);
-        const GameRun r = RunGame("--simulate 0.05 --data-dir " + data, c.env);
+        const GameRun r =
+            RunGame("--simulate 0.05 --data-dir " + data, std::string(c.env) + " " + leaks);
         EXPECT_EQ(r.code, c.code) << r.out;
         if (c.code != 2) continue;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;

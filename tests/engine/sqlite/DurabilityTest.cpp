@@ -159,4 +159,102 @@ TEST(SqliteDurability, KilledWriterLosesNoReportedSet) {
     EXPECT_GT(killedMidway, runs / 2);  // the kills did land while the child was writing
 }
 
+// A stepped run joins the sets of each slice of wall time into one transaction. Killed at a
+// random moment, the file must hold exactly the store after some prefix of the sets (whole and
+// monotone: no set without the ones before it), and that prefix must reach every set that a
+// whole slice had passed since, by the time of the last set that returned.
+constexpr double kSliceSeconds = 0.04;
+
+struct Stamp {
+    int n;
+    double at;  // steady clock, before the set
+};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+[[noreturn]] void SteppedChild(const std::string& dir, unsigned run, int reportFd) {
+    auto opened = engine::SqlitePrefs::Open(dir);
+    if (!opened.prefs) ::_exit(3);
+    opened.prefs->SetBatchWindow(kSliceSeconds);
+    opened.prefs->SetSaveSpacing(kSliceSeconds);
+    for (int n = 0; n < kMaxOps / 2; ++n) {
+        const Stamp stamp{n, Now()};
+        Apply(*opened.prefs, OpFor(run, n));
+        if (n % 40 == 39) opened.prefs->Save();  // the engine's periodic save, spaced
+        if (::write(reportFd, &stamp, sizeof stamp) != sizeof stamp) ::_exit(4);
+        std::this_thread::sleep_for(std::chrono::microseconds(150));
+    }
+    ::_exit(0);
+}
+
+std::map<std::string, Value> ReadAll(engine::Prefs& p) {
+    std::map<std::string, Value> state;
+    for (int k = 0; k < kKeys; ++k) {
+        const std::string key = "key" + std::to_string(k);
+        if (Value v = Read(p, key)) state[key] = v;
+    }
+    return state;
+}
+
+TEST(SqliteDurability, KilledSteppedWriterLosesAtMostTheLastSlice) {
+    storetest::TempDir root;
+    const std::string scratch = root / "scratch", dir = root / "d";
+    std::filesystem::create_directories(scratch);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 gen(seed);
+    std::map<std::string, Value> before;  // the file's store when the run began
+    int lostSets = 0;
+    const int runs = std::max(8, Runs() / 4);
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::setenv("TMPDIR", scratch.c_str(), 1);
+            SteppedChild(dir, static_cast<unsigned>(run + 1000), fds[1]);
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + gen() % 200000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        std::vector<Stamp> stamps;
+        for (Stamp s; ::read(fds[0], &s, sizeof s) == sizeof s;) stamps.push_back(s);
+        ::close(fds[0]);
+        // Every set whose next one began a whole slice before the last set did is in a
+        // committed slice.
+        int mustHave = 0;
+        for (std::size_t k = 0; k + 1 < stamps.size(); ++k)
+            if (stamps[k + 1].at + kSliceSeconds <= stamps.back().at)
+                mustHave = static_cast<int>(k) + 1;
+
+        auto opened = engine::SqlitePrefs::Open(dir);
+        ASSERT_TRUE(opened.prefs) << opened.error;
+        const auto actual = ReadAll(*opened.prefs);
+        opened.prefs.reset();
+        ASSERT_TRUE(IntegrityOk(dir + "/prefs.db"));
+        // The longest prefix of the sets (the one in flight included) that gives the file.
+        auto state = before;
+        int found = actual == state ? 0 : -1;
+        for (int n = 0; n <= static_cast<int>(stamps.size()); ++n) {
+            const Op op = OpFor(static_cast<unsigned>(run + 1000), n);
+            state[op.key] = op.value;
+            if (!op.value) state.erase(op.key);
+            if (actual == state) found = n + 1;
+        }
+        ASSERT_GE(found, 0) << "the file holds no prefix of the sets";
+        EXPECT_GE(found, mustHave) << stamps.size() << " sets returned";
+        lostSets += static_cast<int>(stamps.size()) - std::min<int>(found, stamps.size());
+        before = actual;
+    }
+    std::printf("stepped durability: %d runs, %d sets lost with their slice\n", runs, lostSets);
+}
+
 }  // namespace

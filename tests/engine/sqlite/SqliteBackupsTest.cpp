@@ -106,4 +106,84 @@ TEST(SqliteBackups, AKillMidBackupLeavesOnlyWholeBackups) {
         EXPECT_FALSE(e.path().filename().string().starts_with(".tmp-")) << e.path();
 }
 
+// What a backup taken now of the store holds: its player's number (0: none) and one key.
+int PlayerOf(const std::string& backup, const std::string& scratch) {
+    std::filesystem::create_directories(scratch);
+    std::filesystem::copy_file(backup, scratch + "/prefs.db",
+                               std::filesystem::copy_options::overwrite_existing);
+    return OpenOrFail(scratch)->GetInt("userId");
+}
+
+std::string Backup(SqlitePrefs& p, const std::string& dir) {
+    SqliteBackups backups(p, dir);
+    std::string error;
+    const std::string path = backups.Complete(error);
+    EXPECT_NE(path, "") << error;
+    return path;
+}
+
+// Files others put under backup names (dated in the future, links, copies of another player's
+// save) are no backups: they take no rotation slot, are never deleted and never named by the
+// hint. The game's index decides, in the order it wrote them.
+TEST(SqliteBackups, RotationGoesByTheGamesOwnRecordNotByNames) {
+    TempDir dir;
+    {
+        auto other = OpenOrFail(dir / "other");
+        other->SetInt("userId", 99999999);
+    }
+    const std::string backups = dir / "backups";
+    std::filesystem::create_directories(backups);
+    std::vector<std::string> planted;
+    for (int i = 0; i < 8; ++i) {
+        planted.push_back(backups + "/prefs-2099010" + std::to_string(i) + "T000000.000Z.db");
+        std::filesystem::copy_file(dir / "other/prefs.db", planted.back());
+    }
+    planted.push_back(backups + "/prefs-2098010" + "1T000000.000Z.db");
+    std::filesystem::create_symlink(planted.front(), planted.back());
+
+    auto p = OpenOrFail(dir.str());
+    p->SetInt("userId", 12345678);
+    std::vector<std::string> made;
+    for (int round = 0; round < 11; ++round) {
+        p->SetInt("round", round);
+        made.push_back(Backup(*p, dir.str()));
+    }
+    const auto list = SqliteBackups::List(dir.str());
+    ASSERT_EQ(list, std::vector<std::string>(made.rbegin(), made.rbegin() + 8));
+    for (const auto& path : made)
+        EXPECT_EQ(std::filesystem::exists(path),
+                  std::find(list.begin(), list.end(), path) != list.end())
+            << path;
+    for (const auto& path : planted)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
+    EXPECT_EQ(SqliteBackups::NewestGood(dir.str()), made.back());
+    EXPECT_EQ(PlayerOf(made.back(), dir / "scratch"), 12345678);
+}
+
+// A backup that would hold what the newest already holds is not written again, also after a
+// restart; the hint skips backups without a player (taken before one was made) and damaged ones.
+TEST(SqliteBackups, SameContentIsNotKeptTwiceAndTheHintNeedsAPlayer) {
+    TempDir dir;
+    std::string first, second;
+    {
+        auto p = OpenOrFail(dir.str());
+        p->SetInt("coin", 5);
+        first = Backup(*p, dir.str());
+        EXPECT_EQ(Backup(*p, dir.str()), first);
+        EXPECT_EQ(SqliteBackups::NewestGood(dir.str()), "") << "no player in it";
+        p->SetInt("userId", 12345678);
+        second = Backup(*p, dir.str());
+        EXPECT_NE(second, first);
+    }
+    auto p = OpenOrFail(dir.str());
+    EXPECT_EQ(Backup(*p, dir.str()), second);
+    p->DeleteAll();
+    p->SetInt("coin", 5);
+    const std::string third = Backup(*p, dir.str());
+    EXPECT_EQ(SqliteBackups::List(dir.str()), (std::vector<std::string>{third, second, first}));
+    EXPECT_EQ(SqliteBackups::NewestGood(dir.str()), second);
+    storetest::WriteBytes(second, storetest::RandomBytes(4096, 3));
+    EXPECT_EQ(SqliteBackups::NewestGood(dir.str()), "");
+}
+
 }  // namespace

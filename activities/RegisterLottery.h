@@ -1,6 +1,0 @@
-#pragma once
-
-class Game;
-
-// The treasure panel with its dice tab.
-void RegisterLottery(Game& game);

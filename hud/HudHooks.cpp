@@ -1,7 +1,0 @@
-#include "hud/HudHooks.h"
-
-#include "core/Game.h"
-
-HudHooks& HudHooks::Instance() {
-    return Game::Current().Get<HudHooks>();
-}

@@ -1,6 +1,0 @@
-#pragma once
-
-class Game;
-
-// Fills the manager's seams that the player record answers.
-void RegisterModel(Game& game);

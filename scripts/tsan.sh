@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# ThreadSanitizer over the code that runs threads: the save's backup thread (engine/sqlite) and
+# the companion services (devserver/, started by the tests as their own process, also built
+# with ThreadSanitizer). Any report fails the run.
+# Usage: scripts/tsan.sh [JOBS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${1:-4}
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/idlerpg-tsan.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"
+TMPDIR=$tmp build/tsan/idlerpg_tests \
+  --gtest_filter='SqliteBackups*:SqlitePrefs*:SaveCommands*:CompanionServices*:*BadAnswers*:Http.*' \
+  --gtest_brief=1
