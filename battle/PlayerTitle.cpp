@@ -16,6 +16,10 @@ void PlayerTitle::Start() {
 }
 
 void PlayerTitle::Update(float) {
+    UpdateTitle(GameModel::Instance().titleId);
+}
+
+void PlayerTitle::BeforeDraw() {
     if (engine::Node* cam = camera_.get()) {
         const engine::Quat q = cam->rotation();
         if (!(q == cameraRotation_)) {  // the camera hardly ever turns: keep the last answer
@@ -24,7 +28,6 @@ void PlayerTitle::Update(float) {
         }
         node().SetRotation(facing_);
     }
-    UpdateTitle(GameModel::Instance().titleId);
 }
 
 void PlayerTitle::UpdateTitle(int id) {

@@ -15,6 +15,7 @@ class PlayerTitle : public engine::Component {
   public:
     void Start() override;
     void Update(float deltaTime) override;
+    void BeforeDraw() override;  // facing the camera is for the eye only
     void UpdateTitle(int id);
 
     engine::Image* titleImage = nullptr;

@@ -63,16 +63,24 @@ bool Animation::Play(std::string_view name) {
     current_ = clip;
     currentIndex_ = static_cast<int>(clip - clips->data());
     time_ = 0;
-    ResetParts();
-    Sample();
+    resetPending_ = true;
+    posed_ = false;
     return true;
 }
 
 void Animation::Rewind() {
     if (!current_) return;
     time_ = 0;
-    ResetParts();
-    Sample();
+    resetPending_ = true;
+    posed_ = false;
+}
+
+void Animation::Pose() {
+    if (posed_) return;
+    posed_ = true;
+    if (resetPending_) ResetParts();
+    resetPending_ = false;
+    if (current_) Sample();
 }
 
 void Animation::Start() {
@@ -83,7 +91,7 @@ void Animation::Update(float deltaTime) {
     if (!current_) return;
     if (!current_->loop && time_ >= current_->length) return;  // holding the last pose
     time_ += deltaTime;
-    Sample();
+    posed_ = false;
 }
 
 void Animation::Sample() {

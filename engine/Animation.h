@@ -36,6 +36,8 @@ using AnimationClips = std::shared_ptr<const std::vector<AnimationClip>>;
 
 // A clip player: named clips with lengths, played one at a time. Playing a clip puts every
 // animated part back to its rest pose first; a looping clip wraps, any other holds its last pose.
+// Frames only move the clip's time: the parts take their pose before a frame is drawn
+// (BeforeDraw), so a headless run never computes a pose nobody sees.
 class Animation : public Component {
   public:
     AnimationClips clips;
@@ -50,9 +52,12 @@ class Animation : public Component {
     const AnimationClip* current() const { return current_; }
     float time() const { return time_; }
     bool isPlaying() const { return current_ && (current_->loop || time_ < current_->length); }
+    // Puts the parts in the pose of the current time, if they are not in it already.
+    void Pose();
 
     void Start() override;
     void Update(float deltaTime) override;
+    void BeforeDraw() override { Pose(); }
 
   private:
     struct Part {
@@ -66,6 +71,8 @@ class Animation : public Component {
     void Sample();
 
     std::vector<Part> parts_;
+    bool posed_ = true;                         // the parts show time_ of the current clip
+    bool resetPending_ = false;                 // a play since the last pose: rest pose first
     std::vector<std::vector<int>> trackParts_;  // per clip, per track: index into parts_
     AnimationClips resolvedClips_;  // the set trackParts_ and current_ belong to (kept alive)
     const AnimationClip* current_ = nullptr;

@@ -10,10 +10,11 @@ class Node;
 class Engine;
 
 // Behaviour attached to a node. The engine calls Awake when it is added, Start once before the
-// first Update, then Update and LateUpdate every frame while its node is active, and OnDestroy
-// when its node (or the component) is destroyed.
+// first Update, then Update and LateUpdate every frame while its node is active, BeforeDraw
+// before a frame is drawn (never headless), and OnDestroy when its node (or the component) is
+// destroyed.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -22,6 +23,8 @@ public:
     virtual void Start() {}
     virtual void Update(float deltaTime) {}
     virtual void LateUpdate() {}
+    // Work only the eye needs (poses, facing the camera); the game's rules never read it.
+    virtual void BeforeDraw() {}
     virtual void OnDestroy() {}
     // The app went to the background (true) or came back (false).
     virtual void OnApplicationPause(bool paused) {}
@@ -37,10 +40,10 @@ public:
 
     bool enabled = true;
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     Node* node_ = nullptr;

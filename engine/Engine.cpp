@@ -29,6 +29,7 @@ Engine::Engine(EngineServices services)
     sceneRoot_ = std::make_shared<Node>(*this, "SceneRoot");
     uiRoot_ = std::make_shared<Node>(*this, "UIRoot");
     uiRoot_->size = {kScreenWidth, kScreenHeight};
+    drawn_ = services_.backend->DrawsFrames();
 }
 
 Engine::~Engine() {
@@ -115,10 +116,11 @@ bool Engine::Frame(float deltaTime) {
     const std::size_t m = std::min(n, components_.size());
     for (std::size_t i = 0; i < m; ++i) {
         Component* c = components_[i];
-        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy()) continue;
+        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy())
+            continue;
         c->LateUpdate();
     }
-    tweens_.Update(deltaTime);
+    tweens_.Update(deltaTime, drawn_);
     if (clock_.realtimeExact() >= nextSave_) {
         services_.prefs->Save();
         nextSave_ = clock_.realtimeExact() + kAutoSaveSeconds;
@@ -133,8 +135,20 @@ bool Engine::Frame(float deltaTime) {
     graveyard_.clear();
     deadComponents_.clear();
 
+    if (drawn_) PrepareDraw();
     services_.backend->Draw(*this);
     return open && !services_.platform->quitRequested();
+}
+
+void Engine::PrepareDraw() {
+    // Those that LateUpdate would visit, in the same order.
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->destroyed_ || !c->enabled || !c->started_ || !c->node_->activeInHierarchy())
+            continue;
+        c->BeforeDraw();
+    }
 }
 
 void Engine::SetPaused(bool paused) {
@@ -236,7 +250,9 @@ void Engine::PointerUp(Vec2 p) {
     if (hit && InAncestors<Button>(hit) == b) b->Click();
 }
 
-InputField* Engine::focusedInput() const { return focused_.get(); }
+InputField* Engine::focusedInput() const {
+    return focused_.get();
+}
 
 void Engine::TextInput(const std::string& utf8) {
     if (onInput) onInput({InputEvent::Kind::Text, lastPointer_, 0, utf8});

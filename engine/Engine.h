@@ -51,7 +51,7 @@ struct InputEvent {
 };
 
 class Engine {
-public:
+  public:
     static constexpr float kScreenWidth = 720;
     static constexpr float kScreenHeight = 1280;
     // The store is made durable this often, beyond the game's own saves, so a power cut loses at
@@ -88,6 +88,10 @@ public:
     // One frame: input and HTTP completions, Update, LateUpdate, tweens, end-of-frame
     // destruction, draw. False once the window was closed or the game asked to quit.
     bool Frame(float deltaTime);
+    // BeforeDraw on every live component (poses, followed cameras): whatever draws a frame
+    // calls it first; Frame does when the backend draws frames.
+    void PrepareDraw();
+    bool drawsFrames() const { return drawn_; }
     // Going to the background (true) and coming back (false).
     void SetPaused(bool paused);
     bool paused() const { return paused_; }
@@ -129,7 +133,7 @@ public:
     // Live components that get frame calls.
     std::size_t componentCount() const { return components_.size(); }
 
-private:
+  private:
     friend class Node;
     void Register(Component* c) { components_.push_back(c); }
     void DestroyTree(Node& node);
@@ -149,6 +153,7 @@ private:
     std::vector<std::shared_ptr<Node>> graveyard_;  // freed after the frame, never mid-call
     std::vector<std::shared_ptr<Component>> deadComponents_;
     bool paused_ = false;
+    bool drawn_ = true;  // the backend's frames are seen
     std::function<double()> backgroundTask_;
     double nextSave_ = kAutoSaveSeconds;
     Handle<Button> pressed_;

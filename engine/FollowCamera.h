@@ -6,14 +6,14 @@
 
 namespace engine {
 
-// Keeps its node at the target's world position plus an offset, after every Update of the
-// frame. Its rotation is left as it is.
+// Keeps its node at the target's world position plus an offset in every frame drawn, after
+// the frame's updates. Its rotation is left as it is. Headless nothing draws through it.
 class FollowCamera : public Component {
   public:
     Handle<Node> target;
     Vec3 offset{0, 7, 7};
 
-    void LateUpdate() override {
+    void BeforeDraw() override {
         if (Node* t = target.get()) node().SetPosition(t->position() + offset);
     }
 };

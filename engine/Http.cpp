@@ -107,6 +107,13 @@ bool UrlAllowed(std::string_view url, std::string& why) {
 }
 
 void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
+    // Nothing in flight, nothing to hold: no clock read either, once the start is known.
+    const std::size_t n = http.InFlight();
+    if (n == 0 && gameSeconds_ >= 0) {
+        lastCount_ = 0;
+        gameSeconds_ += frameSeconds;
+        return;
+    }
     const double now = wall_->Now();
     if (gameSeconds_ < 0) {
         start_ = now;
@@ -114,7 +121,6 @@ void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
     }
     const double ahead = gameSeconds_ - (now - start_);
     gameSeconds_ += frameSeconds;
-    const std::size_t n = http.InFlight();
     if (n == 0) {
         lastCount_ = 0;
         return;

@@ -102,7 +102,7 @@ class Node : public std::enable_shared_from_this<Node> {
     template <class T>
     static constexpr bool HasFrameCalls() {
         return OverridesStart<T>() || OverridesUpdate<T>() || OverridesLateUpdate<T>() ||
-               OverridesPause<T>();
+               OverridesBeforeDraw<T>() || OverridesPause<T>();
     }
 #define IDLERPG_OVERRIDES(Fn, Name, Sig)                                      \
     template <class T>                                                        \
@@ -115,6 +115,7 @@ class Node : public std::enable_shared_from_this<Node> {
     IDLERPG_OVERRIDES(Start, OverridesStart, ())
     IDLERPG_OVERRIDES(Update, OverridesUpdate, (float))
     IDLERPG_OVERRIDES(LateUpdate, OverridesLateUpdate, ())
+    IDLERPG_OVERRIDES(BeforeDraw, OverridesBeforeDraw, ())
     IDLERPG_OVERRIDES(OnApplicationPause, OverridesPause, (bool))
 #undef IDLERPG_OVERRIDES
     void Attach(std::shared_ptr<Component> c, bool frameCalls);

@@ -53,25 +53,27 @@ void Tweens::Cancel(Id id) {
         if (t.id == id) t.cancelled = true;
 }
 
-void Tweens::Update(float deltaTime) {
+void Tweens::Update(float deltaTime, bool drawn) {
+    if (tweens_.empty()) return;
     // Index loop: callbacks may start new tweens, which first advance next frame.
     const std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (tweens_[i].cancelled) continue;
-        if (tweens_[i].hasOwner && !tweens_[i].owner) {
-            tweens_[i].cancelled = true;
+        Tween& tw = tweens_[i];
+        if (tw.cancelled) continue;
+        const Node* owner = tw.owner.get();
+        if (tw.hasOwner && !owner) {
+            tw.cancelled = true;
             continue;
         }
-        tweens_[i].elapsed += deltaTime;
-        const float d = tweens_[i].duration;
-        const float t = d <= 0 ? 1.0f : std::min(1.0f, tweens_[i].elapsed / d);
-        const float v =
-            tweens_[i].from + (tweens_[i].to - tweens_[i].from) * Eased(tweens_[i].ease, t);
-        auto update = tweens_[i].onUpdate;
-        if (update) update(v);
-        if (t >= 1.0f && !tweens_[i].cancelled) {
-            tweens_[i].cancelled = true;
-            auto done = std::move(tweens_[i].onComplete);
+        tw.elapsed += deltaTime;
+        const float t = tw.duration <= 0 ? 1.0f : std::min(1.0f, tw.elapsed / tw.duration);
+        const bool last = t >= 1.0f;
+        const bool seen = drawn && (!owner || owner->activeInHierarchy());
+        if (tw.onUpdate && (last || seen))
+            tw.onUpdate(tw.from + (tw.to - tw.from) * Eased(tw.ease, t));
+        if (last && !tw.cancelled) {
+            tw.cancelled = true;
+            auto done = std::move(tw.onComplete);
             if (done) done();
         }
     }

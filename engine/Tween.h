@@ -1,6 +1,6 @@
 #pragma once
+#include <deque>
 #include <functional>
-#include <vector>
 
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -10,7 +10,9 @@ namespace engine {
 class Node;
 
 // Tweening: a value or a node's local position moved over time, with update and completion
-// steps. A tween whose owner node has been destroyed stops silently.
+// steps. A tween whose owner node has been destroyed stops silently. Update steps are for the
+// eye: they run on drawn frames while the owner shows, and always with the last value, just
+// before completion, which comes at its time whether anything was drawn or not.
 class Tweens {
   public:
     using Id = int;
@@ -28,7 +30,8 @@ class Tweens {
     void Cancel(Id id);
     std::size_t count() const { return tweens_.size(); }
 
-    void Update(float deltaTime);
+    // drawn: the frame will be shown; without it only completions (and their last values) run.
+    void Update(float deltaTime, bool drawn = true);
     // The player asked for less motion: a moved node keeps its place for the tween's time and
     // is put at its end when the tween completes (the timing, and what completes, stay).
     bool reducedMotion = false;
@@ -45,7 +48,7 @@ class Tweens {
         std::function<void()> onComplete;
         bool cancelled = false;
     };
-    std::vector<Tween> tweens_;
+    std::deque<Tween> tweens_;  // a step may start tweens: the running one must not move
     Id next_ = 1;
 };
 

@@ -113,7 +113,9 @@ engine::Vec3 BottomUI::WorldToLocal(engine::Vec3 world, const engine::Node& spac
 }
 
 void BottomUI::FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool) {
-    const engine::Vec3 local = WorldToLocal(pos, *go.parent());
+    // Where the text shows matters only to a drawn frame; headless it flies from the centre.
+    const engine::Vec3 local =
+        engine().drawsFrames() ? WorldToLocal(pos, *go.parent()) : engine::Vec3{};
     go.localPosition = {local.x, local.y, 0};
     go.SetActive(true);
     engine::Handle<engine::Node> h = go.handle();

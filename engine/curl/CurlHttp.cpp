@@ -140,6 +140,7 @@ void CurlHttp::Pump() {
 }
 
 void CurlHttp::Poll() {
+    if (transfers_.empty()) return;  // idle: curl has nothing to move on
     Pump();
     // Callbacks may send new requests: hand out what is finished now, keep the rest.
     std::vector<std::unique_ptr<Transfer>> done;

@@ -15,6 +15,7 @@ class NullBackend final : public Backend {
   public:
     bool PollEvents(Engine&) override { return true; }
     void Draw(Engine&) override {}
+    bool DrawsFrames() const override { return false; }
 };
 
 // Headless platform: remembers what it was asked so tests can read it.

@@ -296,6 +296,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 }
 
 void Painter::Draw(Engine& engine) {
+    engine.PrepareDraw();  // a headless run leaves poses to the frame that shows them
     stats_ = {};
     time_ = engine.clock().realtimeExact();
     // Another text size: every panel is laid out again.

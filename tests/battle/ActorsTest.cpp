@@ -66,6 +66,7 @@ TEST_F(Battle, StartOfPlayMakesHeroCameraAndFirstMonster) {
     EXPECT_TRUE(hero().HasTarget());
     EXPECT_EQ(monster()->hpMax, FightModel::Instance().GetMonsterHp());
     t.Step();
+    t.engine().PrepareDraw();  // the camera follows for the frames that are drawn
     const engine::Node* cam = t.engine().sceneRoot().Find("MainCamera");
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->position(), (hero().position() + engine::Vec3{0, 7, 7}));

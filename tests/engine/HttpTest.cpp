@@ -166,7 +166,11 @@ TEST(Http, PacerHoldsForAnswerButGivesUpOnSilence) {
 struct SilentNetwork final : engine::Http {
     struct Wall final : engine::MonotonicClock {
         double t = 100;
-        double Now() const override { return t; }
+        mutable int reads = 0;
+        double Now() const override {
+            ++reads;
+            return t;
+        }
     };
     std::shared_ptr<Wall> wall = std::make_shared<Wall>();
     std::size_t inFlight = 0;
@@ -188,6 +192,7 @@ TEST(Http, PacerWaitsItsLimitPerChangeThenLetsFramesRun) {
     // A second of game time stepped in no time: the run is that far ahead of the clock.
     for (int i = 0; i < 60; ++i) pacer.BeforeFrame(net, 1.0 / 60);
     EXPECT_TRUE(net.waits.empty()) << "nothing in flight, nothing to wait for";
+    EXPECT_EQ(net.wall->reads, 1) << "idle frames read the clock once, for the start";
     net.inFlight = 1;
     for (int i = 0; i < 10; ++i) pacer.BeforeFrame(net, 1.0 / 60);
     ASSERT_EQ(net.waits.size(), 1u) << "once given up, frames run on";

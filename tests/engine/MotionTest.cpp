@@ -9,6 +9,7 @@
 #include "engine/ModelLoader.h"
 #include "engine/NavAgent.h"
 #include "engine/Shape.h"
+#include "tests/support/DrawingBackend.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(NavAgent, WalksStraightAtItsSpeedAndStopsAtTheStoppingDistance) {
 }
 
 TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
-    engine::Engine e(engine::EngineServices::Null());
+    engine::Engine e(DrawnServices());
     engine::RegisterModel(e.resources(), R"({"path": "Model/t", "root": {"name": "t", "children": [
         {"name": "model", "animation": {"clips": [
             {"name": "spin", "length": 1, "loop": true, "tracks": [
@@ -68,6 +69,7 @@ TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
     EXPECT_NEAR(m->Find("arm")->localPosition.y, 0.5f, 1e-3f);
     EXPECT_TRUE(anim->isPlaying());
     ASSERT_TRUE(anim->Play("once"));
+    e.PrepareDraw();  // what a frame drawn now shows
     EXPECT_EQ(m->Find("arm")->localPosition, (engine::Vec3{1, 0, 0})) << "back to its rest pose";
     for (int i = 0; i < 60; ++i) e.Frame(kFrame);
     EXPECT_FALSE(anim->isPlaying());
@@ -75,11 +77,12 @@ TEST(Animation, ClipsLoopOrHoldAndPlayingResetsTheParts) {
         << "a clip that does not loop holds its end";
     anim->Rewind();
     EXPECT_EQ(anim->time(), 0);
+    e.PrepareDraw();
     EXPECT_EQ(m->Find("leg")->localScale.x, 1);
 }
 
 TEST(Animation, ClipsGivenOrReplacedAfterAPlayAreResolvedAgain) {
-    engine::Engine e(engine::EngineServices::Null());
+    engine::Engine e(DrawnServices());
     auto& n = e.CreateNode("model");
     engine::Node& arm = *n.CreateChild("arm");
     auto& anim = n.AddComponent<engine::Animation>();
@@ -102,9 +105,60 @@ TEST(Animation, ClipsGivenOrReplacedAfterAPlayAreResolvedAgain) {
     anim.clips = clipsMoving("down", -4);  // the set playing stays valid until the next play
     e.Frame(kFrame);
     ASSERT_TRUE(anim.Play("down"));
+    e.PrepareDraw();
     EXPECT_EQ(arm.localPosition.y, 0) << "back to its rest pose";
     for (int i = 0; i < 30; ++i) e.Frame(kFrame);
     EXPECT_NEAR(arm.localPosition.y, -2, 1e-3f);
+}
+
+// Headless frames move the clips' time and leave the parts alone; posing for a draw then shows
+// exactly what an engine drawing every frame shows at that moment.
+TEST(Animation, HeadlessFramesPoseNothingUntilAFrameIsDrawn) {
+    auto build = [](engine::Engine& e) -> engine::Node& {
+        engine::RegisterModel(e.resources(),
+                              R"({"path": "Model/t", "root": {"name": "t", "children": [
+            {"name": "model", "animation": {"clips": [
+                {"name": "spin", "length": 1, "loop": true, "tracks": [
+                    {"part": "arm", "keys": [{"t": 0, "pos": [0, 0, 0]}, {"t": 1, "pos": [0, 2, 0]}]}]},
+                {"name": "once", "length": 0.5, "tracks": [
+                    {"part": "leg", "keys": [{"t": 0, "euler": [0, 0, 0]}, {"t": 0.5, "euler": [0, 90, 0]}]}]}]},
+             "children": [{"name": "arm", "pos": [1, 0, 0]}, {"name": "leg"}]}]}})");
+        return *e.resources().Instantiate("Model/t")->Find("model");
+    };
+    engine::Engine drawn(DrawnServices());
+    engine::Engine headless(engine::EngineServices::Null());
+    engine::Node& d = build(drawn);
+    engine::Node& h = build(headless);
+    struct Step {
+        const char* play;  // played before the frames, if any
+        int frames;
+    } steps[] = {{"spin", 50},  {nullptr, 40}, {"once", 10},
+                 {nullptr, 60}, {"spin", 1},   {"once", 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.play ? s.play : "on") + " " + std::to_string(s.frames));
+        const engine::Vec3 arm = h.Find("arm")->localPosition;
+        const float legYaw = h.Find("leg")->localRotation.YawDegrees();
+        for (engine::Node* m : {&d, &h}) {
+            if (s.play) {
+                ASSERT_TRUE(m->GetComponent<engine::Animation>()->Play(s.play));
+            }
+        }
+        for (int i = 0; i < s.frames; ++i) {
+            drawn.Frame(kFrame);
+            headless.Frame(kFrame);
+        }
+        EXPECT_EQ(h.Find("arm")->localPosition, arm) << "nothing posed headless";
+        EXPECT_EQ(h.Find("leg")->localRotation.YawDegrees(), legYaw);
+        headless.PrepareDraw();
+        drawn.PrepareDraw();  // a play after the last drawn frame shows on the next
+        for (const char* part : {"arm", "leg"}) {
+            EXPECT_EQ(h.Find(part)->localPosition, d.Find(part)->localPosition) << part;
+            EXPECT_EQ(h.Find(part)->localRotation.YawDegrees(),
+                      d.Find(part)->localRotation.YawDegrees())
+                << part;
+        }
+    }
+    EXPECT_EQ(h.Find("arm")->localPosition, (engine::Vec3{1, 0, 0})) << "the last play reset it";
 }
 
 TEST(Models, EveryGameModelLoadsWithTheClipsItPlays) {

@@ -5,28 +5,42 @@
 
 #include "engine/Engine.h"
 #include "engine/Widgets.h"
+#include "tests/support/DrawingBackend.h"
 
 namespace {
 
 struct Recorder : engine::Component {
-    explicit Recorder(std::vector<std::string>* log, std::string tag) : log(log), tag(std::move(tag)) {}
+    explicit Recorder(std::vector<std::string>* log, std::string tag)
+        : log(log), tag(std::move(tag)) {}
     void Awake() override { log->push_back(tag + ":Awake"); }
     void Start() override { log->push_back(tag + ":Start"); }
     void Update(float) override { log->push_back(tag + ":Update"); }
     void LateUpdate() override { log->push_back(tag + ":Late"); }
+    void BeforeDraw() override { log->push_back(tag + ":Draw"); }
     void OnDestroy() override { log->push_back(tag + ":Destroy"); }
     std::vector<std::string>* log;
     std::string tag;
 };
 
+// BeforeDraw comes after the frame's updates and tweens, only in frames that are drawn, only
+// for the components LateUpdate visits.
 TEST(Scene, LifecycleOrderAndCreationOrder) {
-    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
-    engine::Engine e(engine::EngineServices::Null());
-    e.CreateNode("a").AddComponent<Recorder>(&log, "a");
-    e.CreateNode("b").AddComponent<Recorder>(&log, "b");
-    e.Frame(0.016f);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "b:Awake", "a:Start", "a:Update",
-                                             "b:Start", "b:Update", "a:Late", "b:Late"}));
+    const std::vector<std::string> updates{"a:Awake", "b:Awake",  "c:Awake", "a:Start", "a:Update",
+                                           "b:Start", "b:Update", "a:Late",  "b:Late"};
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "headless");
+        std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+        engine::Engine e(drawn ? DrawnServices() : engine::EngineServices::Null());
+        e.CreateNode("a").AddComponent<Recorder>(&log, "a");
+        e.CreateNode("b").AddComponent<Recorder>(&log, "b");
+        e.CreateNode("c").AddComponent<Recorder>(&log, "c").node().SetActive(false);
+        e.tweens().Value(nullptr, 0, 1, 0, {}, [&] { log.push_back("tween"); });
+        e.Frame(0.016f);
+        std::vector<std::string> expected = updates;
+        expected.push_back("tween");
+        if (drawn) expected.insert(expected.end(), {"a:Draw", "b:Draw"});
+        EXPECT_EQ(log, expected);
+    }
 }
 
 TEST(Scene, DestroyNowAndAtEndOfFrameDiffer) {
@@ -115,7 +129,7 @@ TEST(RandomGen, IntegerRangeExcludesUpperRealRangeIncludesBoth) {
 }
 
 TEST(Tweens, MoveCompletesOnceAndCancelSkipsCompletion) {
-    engine::Engine e(engine::EngineServices::Null());
+    engine::Engine e(DrawnServices());
     auto& n = e.CreateNode("t");
     int done = 0;
     e.tweens().MoveLocal(n, {10, 0, 0}, 1.0f, [&] { ++done; });
@@ -132,6 +146,46 @@ TEST(Tweens, MoveCompletesOnceAndCancelSkipsCompletion) {
     e.Destroy(&n);
     e.Frame(1.0f);
     EXPECT_EQ(done, 1) << "a tween of a destroyed node stops silently";
+}
+
+// Update steps are for the eye: they run on drawn frames while the owner shows. The last value
+// and the completion come on the same frame however the frames were drawn.
+TEST(Tweens, StepsRunOnlyWhenSeenAndCompletionComesAtItsTime) {
+    struct Case {
+        const char* name;
+        bool drawn;
+        int hiddenFrames;  // the owner is hidden for this many frames from the start
+        std::vector<float> steps;
+    } cases[] = {
+        {"drawn and shown", true, 0, {2, 4, 6, 8}},
+        {"drawn, hidden for two frames, then shown", true, 2, {6, 8}},
+        {"drawn, hidden throughout", true, 9, {8}},
+        {"headless", false, 0, {8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine e(c.drawn ? DrawnServices() : engine::EngineServices::Null());
+        auto& n = e.CreateNode("t");
+        std::vector<float> steps;
+        int doneFrame = 0, frame = 0;
+        e.tweens().Value(
+            &n, 0, 8, 1.0f, [&](float v) { steps.push_back(v); },
+            [&] {
+                doneFrame = frame;
+                EXPECT_FALSE(steps.empty()) << "the last value comes before the completion";
+            });
+        auto& moved = e.CreateNode("moved");
+        e.tweens().MoveLocal(moved, {4, 0, 0}, 0.75f);
+        for (frame = 1; frame <= 6; ++frame) {
+            n.SetActive(frame > c.hiddenFrames);
+            moved.SetActive(frame > c.hiddenFrames);
+            e.Frame(0.25f);
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(doneFrame, 4);
+        EXPECT_EQ(moved.localPosition.x, 4) << "a move ends where it goes";
+        EXPECT_EQ(e.tweens().count(), 0u);
+    }
 }
 
 TEST(Widgets, PlainTextDropsMarkupAndInputLimitCountsCharacters) {

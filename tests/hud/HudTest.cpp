@@ -27,7 +27,7 @@ class Overlay : public ::testing::Test {
     static std::string TextOf(const engine::Node* n) {
         return n->GetComponentInChildren<engine::Text>()->text;
     }
-    TestGame t;
+    TestGame t{TestGame::Drawn()};  // what these check is drawn
     BottomUI& ui;
 };
 

@@ -18,7 +18,7 @@ class Story : public ::testing::Test {
         return all;
     }
 
-    TestGame t;
+    TestGame t{TestGame::Drawn()};  // what these check is drawn
     int done = 0;
     Callback cb = [this] { ++done; };
 };

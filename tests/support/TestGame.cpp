@@ -4,6 +4,7 @@
 #include "core/BaseView.h"
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
+#include "tests/support/DrawingBackend.h"
 
 TestGame::TestGame(Setup setup) {
     engine::EngineServices s;
@@ -16,7 +17,10 @@ TestGame::TestGame(Setup setup) {
     platform_ = platform.get();
     audio_ = audio.get();
     deviceClock_ = clock.get();
-    s.backend = std::make_unique<engine::NullBackend>();
+    if (setup.drawn)
+        s.backend = std::make_unique<DrawingBackend>();
+    else
+        s.backend = std::make_unique<engine::NullBackend>();
     s.prefs = std::move(prefs);
     s.http = setup.http ? std::move(setup.http) : std::make_unique<engine::OfflineHttp>();
     if (setup.httpWaitSeconds > 0) pacer_.emplace(setup.httpWaitSeconds);

@@ -16,9 +16,16 @@ class TestGame {
         bool boot = true;
         std::function<void(GameConfig&)> configure;  // adjusts the config before the context
         std::unique_ptr<engine::Http> http{};        // null: offline
+        bool drawn = false;  // frames are seen: poses and every tween step, as in the window
         double httpWaitSeconds = 0;  // > 0: Step holds game time for requests in flight
     };
     TestGame() : TestGame(Setup{}) {}
+    // The set-up whose frames are drawn.
+    static Setup Drawn() {
+        Setup s;
+        s.drawn = true;
+        return s;
+    }
     explicit TestGame(Setup setup);
 
     Game& game() { return *game_; }
