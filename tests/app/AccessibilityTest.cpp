@@ -77,7 +77,7 @@ TEST(Accessibility, LargerTextIsDrawnLargerWhereItFits) {
 }
 
 TEST(Accessibility, ReducedMotionKeepsTheTimingButNotTheMovement) {
-    TestGame t;
+    TestGame t(TestGame::Drawn());  // tweens step in between only on frames that are shown
     auto& tweens = t.engine().tweens();
     engine::Node& n = t.engine().CreateNode("tip", &t.engine().uiRoot());
     for (const bool reduced : {false, true}) {
