@@ -23,12 +23,9 @@ install(FILES packaging/${IDLERPG_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DA
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${IDLERPG_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/idlerpg.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-# The window's icon, drawn by the picture generator at each size the icon theme asks for.
-foreach(size 48 64 128 256)
-  install(FILES ${CMAKE_BINARY_DIR}/assets/Textures/app/icon_${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME ${IDLERPG_APP_ID}.png OPTIONAL)
-endforeach()
+# The window's icon, drawn by the picture generator at 256×256 (desktops scale it down).
+install(FILES ${CMAKE_BINARY_DIR}/assets/Textures/app_icon.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME ${IDLERPG_APP_ID}.png)
 
 # scripts/package.sh: a .deb whose dependencies come from the shared libraries, plus the font,
 # which no library names.
