@@ -14,6 +14,10 @@ void ActivityView::Awake() {
     if (list.size() > 1) stride_ = list[1]->node().localPosition.y - top_;
 }
 
+void ActivityView::Start() {
+    OnRecordChanged([this] { ShowSelf(); });
+}
+
 void ActivityView::ShowSelf() {
     BaseView::ShowSelf();
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->SetData(static_cast<int>(i));

@@ -14,6 +14,7 @@ class ActivityView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
 
   private:
     float top_ = 0;     // the first row's place, as laid out

@@ -116,6 +116,10 @@ void LotteryView::Awake() {
     Handler("moneycoin2Handler", [this] { moneycoin2Handler(); });
 }
 
+void LotteryView::Start() {
+    OnRecordChanged([this] { ShowPrices(); });
+}
+
 void LotteryView::ShowSelf() {
     BaseView::ShowSelf();
     // The third tab's highlight sits on its button.
@@ -150,16 +154,21 @@ void LotteryView::SetTab(int index) {
 }
 
 void LotteryView::clearSelect() {
+    ShowPrices();
+    for (GoodsItem* cell : goodsList)
+        if (cell) cell->SetSelect(false);
+    Statics().logList.clear();
+    showLog();
+}
+
+// Each price in green when it can be paid, red when not.
+void LotteryView::ShowPrices() {
     const auto& model = GameModel::Instance();
     if (moneyTxt1) moneyTxt1->text = ProVo::ShowColorNumber(model.money, GameModel::lotteryMoney);
     if (moneyTxt2)
         moneyTxt2->text = ProVo::ShowColorNumber(model.money, GameModel::lotteryMoney * 10);
     if (coinTxt1) coinTxt1->text = ProVo::ShowColorNumber(model.coin, GameModel::lotteryCoin);
     if (coinTxt2) coinTxt2->text = ProVo::ShowColorNumber(model.coin, GameModel::lotteryCoin * 10);
-    for (GoodsItem* cell : goodsList)
-        if (cell) cell->SetSelect(false);
-    Statics().logList.clear();
-    showLog();
 }
 
 void LotteryView::Draw(bool diamonds, int times) {

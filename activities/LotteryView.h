@@ -45,6 +45,8 @@ class LotteryView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
+    void ShowPrices();
     void Update(float deltaTime) override;
 
   private:

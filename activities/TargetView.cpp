@@ -11,6 +11,10 @@ void TargetView::Awake() {
             if (auto* item = row->GetComponent<TargetItem>()) list.push_back(item);
 }
 
+void TargetView::Start() {
+    OnRecordChanged([this] { ShowSelf(); });
+}
+
 void TargetView::ShowSelf() {
     BaseView::ShowSelf();
     for (std::size_t i = 0; i < list.size(); ++i) list[i]->SetData(static_cast<int>(i));

@@ -14,4 +14,5 @@ class TargetView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
 };

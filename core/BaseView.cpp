@@ -1,5 +1,35 @@
 #include "core/BaseView.h"
 
+#include "core/Game.h"
+#include "core/GameStatics.h"
+
+namespace {
+
+// Watches the record's change count for its panel: one comparison a frame, a refresh on change.
+class RecordWatcher : public engine::Component {
+  public:
+    void Set(std::function<void()> refresh) {
+        refresh_ = std::move(refresh);
+        seen_ = Game::Current().Get<GameStatics>().recordChanges;
+    }
+    void Update(float) override {
+        const auto now = Game::Current().Get<GameStatics>().recordChanges;
+        if (now == seen_) return;
+        seen_ = now;
+        if (refresh_) refresh_();
+    }
+
+  private:
+    std::function<void()> refresh_;
+    unsigned long long seen_ = 0;
+};
+
+}  // namespace
+
+void BaseView::OnRecordChanged(std::function<void()> refresh) {
+    node().AddComponent<RecordWatcher>().Set(std::move(refresh));
+}
+
 void BaseView::Awake() {
     Handler("CloseHandler", [this] { CloseHandler(); });
 }

@@ -45,6 +45,9 @@ class BaseView : public engine::Component, public engine::HandlerTarget {
     void Handler(const std::string& name, std::function<void()> fn) {
         handlers_[name] = std::move(fn);
     }
+    // Runs refresh on the first frame after the player record changed, whoever changed it, while
+    // this panel is open.
+    void OnRecordChanged(std::function<void()> refresh);
 
   private:
     std::string viewName_;

@@ -70,6 +70,10 @@ int BagView::cellsCreated() const {
     return n;
 }
 
+void BagView::Start() {
+    OnRecordChanged([this] { UpdateBagList(); });
+}
+
 void BagView::ShowSelf() {
     BaseView::ShowSelf();
     UpdateBagList();

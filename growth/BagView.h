@@ -32,6 +32,7 @@ class BagView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
 
   private:
     void UpdateBagList();

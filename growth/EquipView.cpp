@@ -63,6 +63,12 @@ void EquipView::Awake() {
 }
 
 // Every opening starts on the strengthen tab with the weapon selected.
+void EquipView::Start() {
+    OnRecordChanged([this] {
+        if (selectItem) UpdateData();
+    });
+}
+
 void EquipView::ShowSelf() {
     BaseView::ShowSelf();
     if (selectItem) selectItem->SetSelect(false);

@@ -39,6 +39,7 @@ class EquipView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
 
   private:
     void SetSelect(GoodsItem* item);

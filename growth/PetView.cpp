@@ -71,6 +71,10 @@ void PetView::Awake() {
     Handler("followBtnHandler", [this] { followBtnHandler(); });
 }
 
+void PetView::Start() {
+    OnRecordChanged([this] { UpdateData(); });
+}
+
 void PetView::ShowSelf() {
     BaseView::ShowSelf();
     UpdateData();

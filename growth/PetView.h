@@ -41,6 +41,7 @@ class PetView : public BaseView {
 
   protected:
     void Awake() override;
+    void Start() override;
 
   private:
     engine::Image* petIcon = nullptr;

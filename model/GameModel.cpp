@@ -30,7 +30,9 @@ engine::Prefs& Store() {
 }
 
 void SetHudUpdate() {
-    Game::Current().Get<GameStatics>().gameUpdate = true;
+    auto& statics = Game::Current().Get<GameStatics>();
+    statics.gameUpdate = true;
+    ++statics.recordChanges;
 }
 
 void CalculateFight() {

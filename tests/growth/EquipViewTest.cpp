@@ -247,3 +247,17 @@ TEST_F(EquipViewTest, LargeCellAndCostOpenTheirTooltips) {
 }
 
 }  // namespace
+
+// Coins paid by something else while the panel is open (a dungeon, a video, offline earnings):
+// its cost and red points follow on the next frame, with no press in it.
+TEST_F(EquipViewTest, AnOpenPanelFollowsAPayoutFromElsewhere) {
+    model().Add_Coin(5130);
+    Open();
+    t.Step();
+    EXPECT_TRUE(t.Click("EquipView", "tabBtn4"));
+    EXPECT_EQ(Text("coinTxt"), "<color=#FF0000>5130</color>/10000");
+    EXPECT_FALSE(Shown("tabRedPoint4"));
+    model().Add_Coin(15000);
+    t.Step();
+    EXPECT_EQ(Text("coinTxt"), "<color=#00FF00>20130</color>/10000");
+}
