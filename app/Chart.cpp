@@ -27,17 +27,17 @@ bool WriteChart(const std::string& path, const std::vector<ReportSample>& sample
         if (s.fightPower < 1) continue;
         fight.x.push_back(hour), fight.y.push_back(s.fightPower);
     }
-    engine::sdl::ChartSpec spec;
-    spec.plots.push_back({"自动游玩进度（种子 " + std::to_string(seed) + "）",
+    engine::sdl::ChartPage page;
+    page.plots.push_back({"自动游玩进度（种子 " + std::to_string(seed) + "）",
                           "模拟时间（小时）",
                           "等级",
                           "章节",
                           false,
                           {level, chapter}});
-    spec.plots.push_back({"战力（对数刻度）", "模拟时间（小时）", "战力", "", true, {fight}});
+    page.plots.push_back({"战力（对数刻度）", "模拟时间（小时）", "战力", "", true, {fight}});
 
     // Into the file at path: the output-file helper's temporary, renamed once whole.
-    return engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+    return engine::sdl::WriteChartPng(page, engine::sdl::kDefaultFontPath,
                                       engine::sdl::kDefaultFontFace, path, error);
 #endif
 }

@@ -185,23 +185,23 @@ std::string AxisNumber(double v) {
     return fmt(v, "");
 }
 
-bool WriteChartPng(const ChartSpec& spec, const std::string& fontPath, int fontFace,
+bool WriteChartPng(const ChartPage& page, const std::string& fontPath, int fontFace,
                    const std::string& path, std::string& error) {
-    if (spec.plots.empty() || spec.width < 200 || spec.height < 200)
+    if (page.plots.empty() || page.width < 200 || page.height < 200)
         return error = "no chart to draw", false;
     Surface out;
-    out.s = SDL_CreateRGBSurfaceWithFormat(0, spec.width, spec.height, 32, SDL_PIXELFORMAT_RGB888);
+    out.s = SDL_CreateRGBSurfaceWithFormat(0, page.width, page.height, 32, SDL_PIXELFORMAT_RGB888);
     if (out.s) out.r = SDL_CreateSoftwareRenderer(out.s);
     if (!out.r) return error = std::string("cannot draw the chart: ") + SDL_GetError(), false;
     auto text = std::make_unique<TextRenderer>(fontPath, fontFace);
     if (!text->Ok(error)) return false;
     SDL_SetRenderDrawBlendMode(out.r, SDL_BLENDMODE_BLEND);
     Drawer d(out.r, *text);
-    d.Fill({0, 0, spec.width, spec.height}, kGround);
-    const int n = static_cast<int>(spec.plots.size());
+    d.Fill({0, 0, page.width, page.height}, kGround);
+    const int n = static_cast<int>(page.plots.size());
     for (int i = 0; i < n; ++i) {
-        const int top = spec.height * i / n, bottom = spec.height * (i + 1) / n;
-        DrawPlot(d, spec.plots[i], {0, top, spec.width, bottom - top});
+        const int top = page.height * i / n, bottom = page.height * (i + 1) / n;
+        DrawPlot(d, page.plots[i], {0, top, page.width, bottom - top});
     }
     SDL_RenderFlush(out.r);
     text.reset();  // its textures belong to the renderer

@@ -22,14 +22,14 @@ struct ChartPlot {
     std::vector<ChartSeries> series;
 };
 
-struct ChartSpec {
+struct ChartPage {
     int width = 1280, height = 960;
     std::vector<ChartPlot> plots;
 };
 
 // Draws the chart and writes it to path (a PNG). False with the reason when there is nothing
 // to draw, the font cannot be read or the file cannot be written.
-bool WriteChartPng(const ChartSpec& spec, const std::string& fontPath, int fontFace,
+bool WriteChartPng(const ChartPage& page, const std::string& fontPath, int fontFace,
                    const std::string& path, std::string& error);
 
 // "1.5万", "3亿": a figure as the game writes large numbers on an axis.

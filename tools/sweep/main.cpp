@@ -27,12 +27,12 @@ bool WriteBands(const fs::path& path, const std::vector<sweep::Run>& runs, std::
         p50.x.push_back(h), p50.y.push_back(b.p50);
         p90.x.push_back(h), p90.y.push_back(b.p90);
     }
-    engine::sdl::ChartSpec spec;
-    spec.height = 720;
-    spec.plots.push_back({"章节进度（" + std::to_string(runs.size()) + "名玩家）", "模拟时间（小时）",
+    engine::sdl::ChartPage page;
+    page.height = 720;
+    page.plots.push_back({"章节进度（" + std::to_string(runs.size()) + "名玩家）", "模拟时间（小时）",
                           "章节", "", false, {p10, p50, p90}});
     const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".tmp.png");
-    if (!engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+    if (!engine::sdl::WriteChartPng(page, engine::sdl::kDefaultFontPath,
                                     engine::sdl::kDefaultFontFace, temp.string(), error))
         return false;
     std::error_code ec;

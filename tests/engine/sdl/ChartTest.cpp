@@ -12,7 +12,7 @@ namespace {
 using engine::sdl::AxisNumber;
 using engine::sdl::ChartPlot;
 using engine::sdl::ChartSeries;
-using engine::sdl::ChartSpec;
+using engine::sdl::ChartPage;
 
 TEST(Chart, AxisNumbersInTheGamesUnits) {
     const std::pair<double, const char*> cases[] = {
@@ -41,13 +41,13 @@ TEST(Chart, WritesEverySeriesItsColour) {
     ChartSeries rising{"等级", {243, 210, 122, 255}, {0, 1, 2, 3}, {1, 20, 35, 60}, false};
     ChartSeries right{"章节", {111, 183, 255, 255}, {0, 1, 2, 3}, {1, 2, 2, 4}, true};
     ChartSeries power{"战力", {123, 216, 143, 255}, {0, 1, 2, 3}, {0, 500, 4e4, 3e7}, false};
-    ChartSpec spec;
-    spec.width = 800;
-    spec.height = 600;
-    spec.plots.push_back({"进度", "小时", "等级", "章节", false, {rising, right}});
-    spec.plots.push_back({"战力", "小时", "战力", "", true, {power}});
+    ChartPage page;
+    page.width = 800;
+    page.height = 600;
+    page.plots.push_back({"进度", "小时", "等级", "章节", false, {rising, right}});
+    page.plots.push_back({"战力", "小时", "战力", "", true, {power}});
     std::string error;
-    ASSERT_TRUE(engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+    ASSERT_TRUE(engine::sdl::WriteChartPng(page, engine::sdl::kDefaultFontPath,
                                            engine::sdl::kDefaultFontFace, path, error))
         << error;
     SDL_Surface* read = IMG_Load(path.c_str());
@@ -69,14 +69,14 @@ TEST(Chart, RefusesWhatItCannotDraw) {
     EXPECT_FALSE(engine::sdl::WriteChartPng({}, engine::sdl::kDefaultFontPath,
                                             engine::sdl::kDefaultFontFace, dir / "a.png", error));
     EXPECT_FALSE(error.empty());
-    ChartSpec spec;
-    spec.plots.push_back({"t", "x", "y", "", false, {}});
+    ChartPage page;
+    page.plots.push_back({"t", "x", "y", "", false, {}});
     error.clear();
     EXPECT_FALSE(
-        engine::sdl::WriteChartPng(spec, "/nonexistent/font.ttc", 0, dir / "b.png", error));
+        engine::sdl::WriteChartPng(page, "/nonexistent/font.ttc", 0, dir / "b.png", error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(engine::sdl::WriteChartPng(spec, engine::sdl::kDefaultFontPath,
+    EXPECT_FALSE(engine::sdl::WriteChartPng(page, engine::sdl::kDefaultFontPath,
                                             engine::sdl::kDefaultFontFace, dir / "no/c.png",
                                             error));
     EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
