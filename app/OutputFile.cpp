@@ -11,6 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/FileSync.h"
+
+using engine::SyncDir;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,13 +50,6 @@ std::string Guarded(const std::string& realParent, const std::string& name,
     if (realParent == backups || realParent.starts_with(backups + "/"))
         return "is in the save's backups folder";
     return {};
-}
-
-void SyncDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool SyncFile(const std::string& path) {

@@ -14,10 +14,13 @@
 #include "app/OutputFile.h"
 #include "app/SaveExport.h"
 #ifdef IDLERPG_HAVE_sqlite
+#include "engine/FileSync.h"
 #include "engine/sqlite/SaveFileLock.h"
 #include "engine/sqlite/SqliteBackups.h"
 #include "engine/sqlite/SqlitePrefs.h"
 #endif
+
+using engine::SyncDir;
 
 namespace {
 
@@ -40,13 +43,6 @@ std::string UtcStamp() {
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
-}
-
-void SyncDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool Exists(const std::string& path) {

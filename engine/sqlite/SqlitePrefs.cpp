@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <limits>
 
+#include "engine/FileSync.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -63,13 +65,6 @@ std::string MakeDataDir(const std::string& dir) {
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return "data directory " + dir + " is not a directory";
     return {};
-}
-
-void SyncDir(const std::string& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The first row of a query as text, for PRAGMA answers.
