@@ -56,6 +56,12 @@ EmbeddedServices::~EmbeddedServices() {
     if (services_) services_->Stop();
 }
 
+bool EmbeddedServices::Serve(std::string& error) {
+    if (!services_ || services_->Serve(error)) return true;
+    error = "the embedded time services did not start: " + error;
+    return false;
+}
+
 std::unique_ptr<EmbeddedServices> EmbeddedServices::StartIfNeeded(const std::string& configPath,
                                                                   GameConfig& config,
                                                                   std::string& note,
@@ -76,7 +82,7 @@ std::unique_ptr<EmbeddedServices> EmbeddedServices::StartIfNeeded(const std::str
     if (!devserver::ReadConfig(settings, error)) return nullptr;
     auto made = std::unique_ptr<EmbeddedServices>(new EmbeddedServices());
     made->services_ = std::make_unique<devserver::Services>(settings);
-    if (!made->services_->Start(error)) {
+    if (!made->services_->Listen(error)) {
         made->services_.reset();
         error = "the embedded time services did not start: " + error;
         return nullptr;

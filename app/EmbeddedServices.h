@@ -17,10 +17,14 @@ class EmbeddedServices {
     ~EmbeddedServices();
 
     // Null when not wanted or not needed (something answers); on a failure to start, null with
-    // error set. note: the one line saying where they now run.
+    // error set. note: the one line saying where they now run. Started, they listen: the game's
+    // first requests wait there until Serve.
     static std::unique_ptr<EmbeddedServices> StartIfNeeded(const std::string& configPath,
                                                            GameConfig& config, std::string& note,
                                                            std::string& error);
+    // Answers from now on (after the first frame, so serving costs start-up nothing); false
+    // with the reason when it cannot, and the port then refuses.
+    bool Serve(std::string& error);
 
   private:
     std::unique_ptr<devserver::Services> services_;

@@ -372,10 +372,17 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
         return 2;
     }
-    AfterFrame afterFrame = [](double) {};
+    AfterFrame saveFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
-    afterFrame = [&save](double dt) { save.Frame(dt); };
+    saveFrame = [&save](double dt) { save.Frame(dt); };
 #endif
+    // What can wait for the first frame to be shown runs after it: the embedded services
+    // answer from then on (the first requests wait at their port until they do).
+    AfterFrame afterFrame = [&, first = true](double dt) mutable {
+        if (std::exchange(first, false) && embedded && !embedded->Serve(error))
+            game.engine().log().Error(error);
+        saveFrame(dt);
+    };
     auto finish = [&](int code) {
         if (code == 0 && !options.screenshotPath.empty() &&
             !WriteScreenshot(game, options.screenshotPath, options.dataDir, error)) {
