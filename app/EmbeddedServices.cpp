@@ -53,7 +53,16 @@ bool Answers(int port) {
 }  // namespace
 
 EmbeddedServices::~EmbeddedServices() {
+    if (serving_.joinable()) serving_.join();
     if (services_) services_->Stop();
+}
+
+void EmbeddedServices::ServeInBackground(std::FILE* err) {
+    if (serving_.joinable()) return;
+    serving_ = std::thread([this, err] {
+        std::string error;
+        if (!Serve(error)) std::fprintf(err, "idlerpg: %s\n", error.c_str());
+    });
 }
 
 bool EmbeddedServices::Serve(std::string& error) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 struct GameConfig;
 namespace devserver {
@@ -25,7 +27,11 @@ class EmbeddedServices {
     // Answers from now on (after the first frame, so serving costs start-up nothing); false
     // with the reason when it cannot, and the port then refuses.
     bool Serve(std::string& error);
+    // Serve on a thread of its own, so loading the library holds up no frame; a failure is
+    // one line on err.
+    void ServeInBackground(std::FILE* err);
 
   private:
     std::unique_ptr<devserver::Services> services_;
+    std::thread serving_;
 };

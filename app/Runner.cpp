@@ -379,8 +379,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     // What can wait for the first frame to be shown runs after it: the embedded services
     // answer from then on (the first requests wait at their port until they do).
     AfterFrame afterFrame = [&, first = true](double dt) mutable {
-        if (std::exchange(first, false) && embedded && !embedded->Serve(error))
-            game.engine().log().Error(error);
+        if (std::exchange(first, false) && embedded) embedded->ServeInBackground(err);
         saveFrame(dt);
     };
     auto finish = [&](int code) {

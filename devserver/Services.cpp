@@ -544,7 +544,7 @@ void Services::Stop() {
         impl_->stopping = true;
     }
     impl_->Wake();
-    impl_->later.join();             // every held answer resumed: the library can end them all
+    impl_->later.join();               // every held answer resumed: the library can end them all
     Mhd().stop_daemon(impl_->daemon);  // also closes the listening socket
     impl_->daemon = nullptr;
     for (int& w : impl_->wakeFds) ::close(std::exchange(w, -1));

@@ -60,8 +60,7 @@ void HeaderList::Add(const std::string& line) {
     }
 }
 
-Easy::Easy()
-    : errorBuffer_(std::make_unique<char[]>(CURL_ERROR_SIZE)), easy_(Calls().easy_init()) {
+Easy::Easy() : errorBuffer_(std::make_unique<char[]>(CURL_ERROR_SIZE)), easy_(Calls().easy_init()) {
     if (easy_) Calls().easy_setopt(easy_.get(), CURLOPT_ERRORBUFFER, errorBuffer_.get());
 }
 

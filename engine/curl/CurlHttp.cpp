@@ -31,8 +31,8 @@ CURLM* M(const std::shared_ptr<void>& p) {
 // Without libcurl the game plays offline, as with no network; said once.
 const curl::Api* LoadOrSay(std::string& why) {
     const curl::Api* api = curl::Load(why);
-    static const bool said = !api && std::fprintf(stderr, "idlerpg: playing without network: %s\n",
-                                                  why.c_str()) >= 0;
+    static const bool said =
+        !api && std::fprintf(stderr, "idlerpg: playing without network: %s\n", why.c_str()) >= 0;
     (void)said;
     return api;
 }
@@ -115,8 +115,7 @@ void CurlHttp::Start(Transfer& t) {
     if (request.method == "POST") {
         set(e, CURLOPT_POST, 1L);
         // Copied by curl, so the body's lifetime is the handle's.
-        set(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
+        set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         set(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
     }
     curl::HeaderList headers;
@@ -198,7 +197,7 @@ bool CurlHttp::Wait(double maxSeconds) {
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || !multi_) break;
         curl::Calls().multi_poll(M(multi_), nullptr, 0,
-                        static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
+                                 static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
         Pump();
     }
     return ready();

@@ -10,8 +10,8 @@ namespace engine {
 
 // The HTTP seam over libcurl's multi interface: Send queues a transfer, Poll (once a frame)
 // starts and moves them on without blocking and hands finished ones to their callbacks.
-// libcurl is loaded with the first transfer; without it every request fails as offline. TLS certificates
-// and host names are always verified; answers longer than maxBody fail.
+// libcurl is loaded with the first transfer; without it every request fails as offline. TLS
+// certificates and host names are always verified; answers longer than maxBody fail.
 class CurlHttp final : public Http {
   public:
     struct Options {

@@ -1,7 +1,5 @@
 #include "engine/sdl/Painter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -290,9 +288,7 @@ Painter::~Painter() {
 }
 
 bool Painter::SavePng(const std::string& path, std::string& error) const {
-    if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
+    return sdl::SavePng(surface_, path, error);
 }
 
 void Painter::Draw(Engine& engine) {

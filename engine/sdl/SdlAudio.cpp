@@ -243,7 +243,7 @@ Mix_Chunk* SdlAudio::Clip(const std::string& name) {
         if (!e.samples.empty())
             e.chunk =
                 mix_->QuickLoad_RAW(reinterpret_cast<Uint8*>(e.samples.data()),
-                                  static_cast<Uint32>(e.samples.size() * sizeof(std::int16_t)));
+                                    static_cast<Uint32>(e.samples.size() * sizeof(std::int16_t)));
         it = clips_.emplace(c, std::move(e)).first;
     }
     return it->second.chunk;
