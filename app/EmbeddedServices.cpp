@@ -53,16 +53,47 @@ bool Answers(int port) {
 }  // namespace
 
 EmbeddedServices::~EmbeddedServices() {
-    if (serving_.joinable()) serving_.join();
     if (services_) services_->Stop();
 }
 
-void EmbeddedServices::ServeInBackground(std::FILE* err) {
-    if (serving_.joinable()) return;
-    serving_ = std::thread([this, err] {
+namespace {
+
+class ServingHttp final : public engine::Http {
+  public:
+    ServingHttp(std::unique_ptr<engine::Http> inner, EmbeddedServices& services, std::FILE* err)
+        : inner_(std::move(inner)), services_(services), err_(err) {}
+    engine::HttpCall Send(engine::HttpRequest request, engine::HttpCallback onDone) override {
+        return inner_->Send(std::move(request), std::move(onDone));
+    }
+    void Poll() override {
+        ServeIfAsked();
+        inner_->Poll();
+    }
+    std::size_t InFlight() const override { return inner_->InFlight(); }
+    bool Wait(double maxSeconds) override {
+        ServeIfAsked();
+        return inner_->Wait(maxSeconds);
+    }
+
+  private:
+    void ServeIfAsked() {
+        if (served_ || inner_->InFlight() == 0) return;
+        served_ = true;
         std::string error;
-        if (!Serve(error)) std::fprintf(err, "idlerpg: %s\n", error.c_str());
-    });
+        if (!services_.Serve(error)) std::fprintf(err_, "idlerpg: %s\n", error.c_str());
+    }
+
+    std::unique_ptr<engine::Http> inner_;
+    EmbeddedServices& services_;
+    std::FILE* err_;
+    bool served_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Http> EmbeddedServices::ServeOnFirstUse(std::unique_ptr<engine::Http> http,
+                                                                std::FILE* err) {
+    return std::make_unique<ServingHttp>(std::move(http), *this, err);
 }
 
 bool EmbeddedServices::Serve(std::string& error) {

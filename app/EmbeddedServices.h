@@ -2,7 +2,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "engine/Http.h"
 
 struct GameConfig;
 namespace devserver {
@@ -24,14 +25,14 @@ class EmbeddedServices {
     static std::unique_ptr<EmbeddedServices> StartIfNeeded(const std::string& configPath,
                                                            GameConfig& config, std::string& note,
                                                            std::string& error);
-    // Answers from now on (after the first frame, so serving costs start-up nothing); false
-    // with the reason when it cannot, and the port then refuses.
+    // Answers from now on; false with the reason when it cannot, and the port then refuses.
     bool Serve(std::string& error);
-    // Serve on a thread of its own, so loading the library holds up no frame; a failure is
-    // one line on err.
-    void ServeInBackground(std::FILE* err);
+    // The game's HTTP, with these services answering from the first time it moves a request
+    // on (after the first frame): a run that never waits for an answer never loads their
+    // library. A failure to serve is one line on err. The services must outlive it.
+    std::unique_ptr<engine::Http> ServeOnFirstUse(std::unique_ptr<engine::Http> http,
+                                                  std::FILE* err);
 
   private:
     std::unique_ptr<devserver::Services> services_;
-    std::thread serving_;
 };

@@ -292,6 +292,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #ifdef IDLERPG_HAVE_curl
     services.http = std::make_unique<engine::CurlHttp>();
 #endif
+    if (embedded) services.http = embedded->ServeOnFirstUse(std::move(services.http), err);
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {
@@ -372,16 +373,10 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", bad.c_str());
         return 2;
     }
-    AfterFrame saveFrame = [](double) {};
+    AfterFrame afterFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
-    saveFrame = [&save](double dt) { save.Frame(dt); };
+    afterFrame = [&save](double dt) { save.Frame(dt); };
 #endif
-    // What can wait for the first frame to be shown runs after it: the embedded services
-    // answer from then on (the first requests wait at their port until they do).
-    AfterFrame afterFrame = [&, first = true](double dt) mutable {
-        if (std::exchange(first, false) && embedded) embedded->ServeInBackground(err);
-        saveFrame(dt);
-    };
     auto finish = [&](int code) {
         if (code == 0 && !options.screenshotPath.empty() &&
             !WriteScreenshot(game, options.screenshotPath, options.dataDir, error)) {
