@@ -59,9 +59,9 @@ std::vector<Rect> DisplayBounds() {
     return out;
 }
 
-void SetIcon(SDL_Window* window, const Settings& settings) {
+void SetIcon(SDL_Window* window, const std::string& assetsDir) {
     std::string error;
-    const Picture icon = LoadPicture(ArtDirs(settings.assetsDir), kIconPicture, error);
+    const Picture icon = LoadPicture(ArtDirs(assetsDir), kIconPicture, error);
     if (!icon.surface) return;  // a window without an icon still works
     SDL_SetWindowIcon(window, icon.surface);
     SDL_FreeSurface(icon.surface);
@@ -126,7 +126,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    SetIcon(w->window_, settings);
+    w->iconAssets_ = settings.assetsDir;
     SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
     SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
     if (maximize) SDL_MaximizeWindow(w->window_);
@@ -343,6 +343,8 @@ void WindowBackend::Draw(Engine& engine) {
     painter_->Draw(engine);
     drewFrame_ = true;
     Present();
+    // Decoding the icon and handing it to the desktop can wait for the first frame.
+    if (!std::exchange(iconSet_, true)) SetIcon(window_, iconAssets_);
 }
 
 SDL_Rect WindowBackend::Letterbox(int w, int h) {

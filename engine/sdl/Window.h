@@ -63,6 +63,8 @@ class WindowBackend final : public Backend {
     bool textInput_ = false;
     bool pointerDown_ = false;
     bool drewFrame_ = false;
+    std::string iconAssets_;  // the icon is set once the first frame is shown
+    bool iconSet_ = false;
     std::string composition_;
     SDL_Rect normal_{};  // the last size and place while neither maximised nor minimised
     Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering
