@@ -1,6 +1,5 @@
 #include "engine/sdl/Window.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
