@@ -340,6 +340,14 @@ void WindowBackend::Draw(Engine& engine) {
     if (!std::exchange(noted_, true)) engine.log().Info(rendererNote_);
     if (minimized_) return;
     painter_->SetComposition(composition_);
+    if (accelerated_) {
+        // Drawn at the size it is shown, in the output's pixels (a dense display has more of
+        // them than the window has points).
+        int w = kW, h = kH;
+        SDL_GetRendererOutputSize(accelerated_, &w, &h);
+        const SDL_Rect box = Letterbox(w, h);
+        painter_->SetShownSize(box.w, box.h);
+    }
     painter_->Draw(engine);
     drewFrame_ = true;
     Present();
