@@ -1301,9 +1301,9 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
-    const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
-                                             static_cast<int>(r.w), align, true,
-                                             static_cast<int>(r.h));
+    const TextRenderer::Block b =
+        text_->Get(ui_, s, size, {color.r, color.g, color.b, 255}, static_cast<int>(r.w), align,
+                   true, static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const SDL_FRect dst = OnPixels(x, r.y + (r.h - b.h) / 2, b.pw, b.ph);

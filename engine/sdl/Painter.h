@@ -237,11 +237,18 @@ class Painter {
     SDL_Point shownSize() const { return shown_; }
     // The accelerated frame at its own size (shownSize()), for checks of sharpness.
     bool ReadBackShown(std::vector<Uint32>& pixels);
+    // The frame drawn at 720×1280 into surface(), whatever size it is shown at: screenshots
+    // are the same on every display. The next Draw is at the shown size again.
+    bool DrawShot(Engine& engine);
 
   private:
     // The renderer drawing into t, at the frame's scale (a new target resets it).
     void Aim(SDL_Texture* t);
     SDL_Texture* MakeTarget(SDL_Point size) const;
+    // A scratch target of the frame's size, made again when that changed.
+    SDL_Texture* Scratch(SDL_Texture*& t);
+    // The frame drawn at another size from now on (pictures are made again at it).
+    void DrawAt(SDL_Texture* target, SDL_Point size);
     // A picture or text texture of pw×ph output pixels at (x, y) in game pixels, snapped so
     // its pixels land on the output's.
     SDL_FRect OnPixels(float x, float y, int pw, int ph) const;

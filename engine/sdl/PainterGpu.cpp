@@ -48,15 +48,41 @@ void Painter::SetShownSize(int w, int h) {
     SDL_Texture* fresh = MakeTarget(want);
     if (!fresh) return;  // keeps drawing at the size it has
     SDL_DestroyTexture(target_);
-    for (SDL_Texture** t : {&visible_, &outline_})
-        if (*t) SDL_DestroyTexture(std::exchange(*t, nullptr));
-    target_ = fresh;
-    shown_ = want;
-    density_ = static_cast<float>(want.x) / kW;
+    DrawAt(fresh, want);
+}
+
+void Painter::DrawAt(SDL_Texture* target, SDL_Point size) {
+    target_ = target;
+    shown_ = size;
+    density_ = static_cast<float>(size.x) / kW;
     text_->SetDensity(density_);
     // Pictures are made at their drawn pixel size.
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     sized_.clear();
+}
+
+bool Painter::DrawShot(Engine& engine) {
+    if (!gpu_ || (shown_.x == kW && shown_.y == kH)) {
+        Draw(engine);
+        return ReadBack();
+    }
+    if (!small_) small_ = MakeTarget({kW, kH});
+    if (!small_) return false;
+    SDL_Texture* const shown = target_;
+    const SDL_Point size = shown_;
+    DrawAt(small_, {kW, kH});
+    Draw(engine);
+    const bool ok = ReadBack();
+    DrawAt(shown, size);
+    return ok;
+}
+
+SDL_Texture* Painter::Scratch(SDL_Texture*& t) {
+    int w = 0, h = 0;
+    if (t && SDL_QueryTexture(t, nullptr, nullptr, &w, &h) == 0 && w == shown_.x && h == shown_.y)
+        return t;
+    if (t) SDL_DestroyTexture(t);
+    return t = MakeTarget(shown_);
 }
 
 void Painter::Aim(SDL_Texture* t) {
@@ -168,9 +194,7 @@ void Painter::KeepCovers(const std::vector<Tri>& tris) {
 
 void Painter::DrawSilhouettesGpu() {
     if (silhouetteTris_.empty()) return;
-    if (!visible_) visible_ = MakeTarget(shown_);
-    if (!outline_) outline_ = MakeTarget(shown_);
-    if (!visible_ || !outline_) return silhouetteTris_.clear();
+    if (!Scratch(visible_) || !Scratch(outline_)) return silhouetteTris_.clear();
     // The outline loses what the mask holds: colour and alpha times (1 − mask alpha).
     static const SDL_BlendMode kErase = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,

@@ -260,10 +260,7 @@ int TextRenderer::DrawSize(int size) const {
 bool TextRenderer::SetDensity(float density) {
     density = std::clamp(density, 0.25f, 4.f);
     if (density == density_) return false;
-    density_ = density;
-    // Every block is drawn at another size now.
-    for (auto& [key, e] : blocks_) SDL_DestroyTexture(e.block.texture);
-    blocks_.clear();
+    density_ = density;  // blocks drawn at the other density go when no longer asked for
     return true;
 }
 
@@ -311,7 +308,8 @@ TextRenderer::Block TextRenderer::GetAt(SDL_Renderer* renderer, const std::strin
     key.append(reinterpret_cast<const char*>(&color), sizeof color);
     key += static_cast<char>(align);
     key += static_cast<char>(rich);
-    key.append(std::to_string(size)).append(":").append(std::to_string(width)).append(":");
+    key.append(std::to_string(size)).append(":").append(std::to_string(DrawSize(size)));
+    key.append(":").append(std::to_string(width)).append(":");
     key += text;
     if (auto it = blocks_.find(key); it != blocks_.end()) {
         it->second.used = true;

@@ -294,9 +294,9 @@ WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displa
         const float dy = std::max({d.y - cy, 0.f, cy - (d.y + d.h)});
         return dx * dx + dy * dy;
     };
-    const Rect& near = *std::min_element(
-        displays.begin(), displays.end(),
-        [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
+    const Rect& near =
+        *std::min_element(displays.begin(), displays.end(),
+                          [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
     g.width = std::min(g.width, static_cast<int>(near.w));
     g.height = std::min(g.height, static_cast<int>(near.h));
     g.x = std::clamp(g.x, static_cast<int>(near.x), static_cast<int>(near.x + near.w) - g.width);
@@ -426,8 +426,10 @@ void WindowBackend::Present() {
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
-    if (!drewFrame_) painter_->Draw(engine);
-    if (!painter_->ReadBack()) {
+    // Drawn at 720×1280 when the window shows it at another size.
+    const SDL_Point shown = painter_->shownSize();
+    const bool asShown = drewFrame_ && shown.x == kW && shown.y == kH;
+    if (!(asShown ? painter_->ReadBack() : painter_->DrawShot(engine))) {
         error = std::string("cannot read the frame back: ") + SDL_GetError();
         return false;
     }
@@ -459,8 +461,9 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
             // it asked to; look for events four times a second (SDL_WaitEventTimeout spins
             // every millisecond on drivers that cannot wait).
             if (clock::now() >= task)
-                task = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                          std::chrono::duration<double>(engine.RunBackgroundTask()));
+                task =
+                    clock::now() + std::chrono::duration_cast<clock::duration>(
+                                       std::chrono::duration<double>(engine.RunBackgroundTask()));
             std::this_thread::sleep_until(
                 std::min(task, clock::now() + std::chrono::milliseconds(250)));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;
