@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -86,6 +87,16 @@ bool MayHaveGpu() {
     return false;
 }
 
+// The desktop's scale for windows opened on display: one where windows are sized in points
+// (Wayland: the output's pixel size tells the density instead).
+float DisplayScale(int display) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "x11") return 1;
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) != 0) vdpi = 0;
+    return DesktopScale(SDL_getenv("GDK_SCALE"), vdpi);
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -101,11 +112,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<WindowBackend> w(new WindowBackend());
-    // Portrait, as tall as the desktop allows.
+    // Portrait, as tall as the desktop allows; on a dense display as large as it shows there.
     SDL_Rect usable{0, 0, kW, kH};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const float scale = std::min(
-        {1.f, (usable.h - 40) / static_cast<float>(kH), usable.w / static_cast<float>(kW)});
+    const float scale = std::min({DisplayScale(0), (usable.h - 40) / static_cast<float>(kH),
+                                  usable.w / static_cast<float>(kW)});
     const int ww = std::max(180, static_cast<int>(kW * scale)),
               wh = std::max(320, static_cast<int>(kH * scale));
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -267,6 +278,17 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
             break;
     }
     return true;
+}
+
+float DesktopScale(const char* gdkScale, float verticalDpi) {
+    if (gdkScale && *gdkScale) {
+        char* end = nullptr;
+        const long s = std::strtol(gdkScale, &end, 10);
+        if (*end == '\0' && s >= 1) return static_cast<float>(std::min(s, 4L));
+    }
+    const float k = verticalDpi / 96.f;
+    if (!(k >= 1.5f)) return 1;
+    return std::min(4.f, std::round(k * 4) / 4);  // in quarters
 }
 
 WindowGeometry WindowBackend::geometry() const {

@@ -16,6 +16,11 @@ namespace engine::sdl {
 // to the background. With a GPU the frame is drawn by SDL's accelerated renderer instead; a
 // software GL (a virtual X server, the offscreen driver) keeps the software painter, which costs
 // less than a software GL.
+// How many times 720×1280 pixels a window opens at on a desktop that sizes windows in pixels
+// (X11): the desktop's own scale (GDK_SCALE) when set, else from the display's vertical DPI,
+// 96 being one; a display under 1.5 times that counts as one (many report a rough DPI).
+float DesktopScale(const char* gdkScale, float verticalDpi);
+
 class WindowBackend final : public Backend {
   public:
     static std::unique_ptr<WindowBackend> Open(const Settings& settings, std::string& error);

@@ -223,4 +223,24 @@ TEST(SdlWindow, NoDisplayIsOneLineAndExitTwoUnlessADriverIsNamed) {
     }
 }
 
+// A window opens larger on a dense display: by the desktop's own scale when it says one, else
+// by the display's DPI, rounded to quarters; a rough or low DPI leaves it at one.
+TEST(WindowScale, FollowsTheDesktopsScaleOrTheDisplaysDensity) {
+    struct Case {
+        const char* gdkScale;
+        float dpi;
+        float scale;
+    };
+    const Case cases[] = {
+        {nullptr, 96, 1},  {nullptr, 0, 1},   {nullptr, 130, 1},  {nullptr, 144, 1.5f},
+        {nullptr, 192, 2}, {nullptr, 200, 2}, {nullptr, 1000, 4}, {"2", 96, 2},
+        {"1", 192, 1},     {"", 192, 2},      {"two", 192, 2},    {"9", 96, 4},
+        {"0", 96, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gdkScale ? c.gdkScale : "unset") + " " + std::to_string(c.dpi));
+        EXPECT_FLOAT_EQ(engine::sdl::DesktopScale(c.gdkScale, c.dpi), c.scale);
+    }
+}
+
 }  // namespace
