@@ -416,32 +416,43 @@ void WindowBackend::Present() {
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
     // The bars around the frame are painted once per window surface (a resize makes a new one).
-    const bool whole = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
-    if (whole) {
+    const bool repaint = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
+    if (repaint) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
         shownOn_ = screen;
         shownW_ = screen->w;
         shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
-    // At one to one only what the painter changed is copied and shown.
-    const bool unscaled = box.w == kW && box.h == kH;
+    const bool sameFormat = frame->format->format == screen->format->format;
+    // At one to one, or a whole multiple of it (a dense display), only what the painter
+    // changed is copied and shown; a whole multiple repeats each pixel, sharp where filtering
+    // would blur it, and costs a fraction of filtering the whole frame.
+    const int k = box.w / kW;
+    const bool multiple = k >= 1 && box.w == kW * k && box.h == kH * k;
     SDL_Rect changed = painter_->changed();
-    if (whole || !unscaled) changed = {0, 0, kW, kH};
-    SDL_Rect shown{box.x + changed.x, box.y + changed.y, changed.w, changed.h};
-    if (unscaled)
-        SDL_BlitSurface(frame, &changed, screen, &shown);
-    else if (frame->format->format == screen->format->format)
-        SDL_SoftStretchLinear(frame, nullptr, screen, &box);
-    else
-        SDL_BlitScaled(frame, nullptr, screen, &box);
+    if (repaint || !multiple) changed = {0, 0, kW, kH};
+    SDL_Rect shown{box.x + changed.x * k, box.y + changed.y * k, changed.w * k, changed.h * k};
+    if (!multiple) {
+        if (sameFormat)
+            SDL_SoftStretchLinear(frame, nullptr, screen, &box);
+        else
+            SDL_BlitScaled(frame, nullptr, screen, &box);
+    } else if (changed.w > 0 && changed.h > 0) {
+        if (k == 1)
+            SDL_BlitSurface(frame, &changed, screen, &shown);
+        else if (sameFormat)
+            SDL_SoftStretch(frame, &changed, screen, &shown);
+        else
+            SDL_BlitScaled(frame, &changed, screen, &shown);
+    }
     if (std::chrono::steady_clock::now() < nextPresent_)
         std::this_thread::sleep_until(nextPresent_);
     // A frame that came late starts the schedule afresh instead of rushing to catch up.
     nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
-    if (whole)
+    if (repaint)
         SDL_UpdateWindowSurface(window_);
-    else if (!unscaled)
+    else if (!multiple)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
     else if (changed.w > 0 && changed.h > 0)
         SDL_UpdateWindowSurfaceRects(window_, &shown, 1);

@@ -243,4 +243,37 @@ TEST(WindowScale, FollowsTheDesktopsScaleOrTheDisplaysDensity) {
     }
 }
 
+// On a window twice 720×1280 the software frame shows each of its pixels as a 2×2 block, also
+// after frames that painted only part of it afresh.
+TEST(WindowScale, SoftwareFrameOnTwiceItsSizeRepeatsEachPixel) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::sdl::Settings settings;
+    settings.renderer = "software";
+    settings.geometry = {true, 0, 0, 1440, 2560, false};
+    std::string error;
+    auto w = WindowBackend::Open(settings, error);
+    ASSERT_TRUE(w) << error;
+    TestGame t;
+    t.EnterPlay();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        t.StepSeconds(0.5f);
+        w->Draw(t.engine());
+        SDL_Surface* screen = SDL_GetWindowSurface(w->window());
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->w, 1440);
+        SDL_Surface* f = w->painter().surface();
+        auto at = [](SDL_Surface* s, int x, int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
+                   0xFFFFFF;
+        };
+        int wrong = 0;
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3)
+                for (int j = 0; j < 4; ++j)
+                    wrong += at(screen, 2 * x + j % 2, 2 * y + j / 2) != at(f, x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace
