@@ -70,26 +70,30 @@ void BM_AcceleratedDense(benchmark::State& state) {
         SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &pixel, 4);
         SDL_SetRenderTarget(renderer, nullptr);
     }
-    state.counters["cpu_ms"] = benchmark::Counter((ProcessCpu() - c0) * 1e3,
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms"] =
+        benchmark::Counter((ProcessCpu() - c0) * 1e3, benchmark::Counter::kAvgIterations);
     state.counters["density"] = painter.density();
 }
 BENCHMARK(BM_AcceleratedDense)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// The software path's present on a window twice 720×1280: its frame stretched to it.
+// The software path's present on a window twice 720×1280, the whole frame: 0 filtered
+// (SDL_SoftStretchLinear, as for a size that is no whole multiple), 1 each pixel repeated.
 void BM_SoftwareStretchTo2x(benchmark::State& state) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 720, 1280, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Surface* screen =
-        SDL_CreateRGBSurfaceWithFormat(0, 1440, 2560, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1440, 2560, 32, SDL_PIXELFORMAT_RGB888);
     SDL_FillRect(frame, nullptr, 0x406080);
+    const bool repeat = state.range(0) == 1;
     for (auto _ : state) {
-        SDL_SoftStretchLinear(frame, nullptr, screen, nullptr);
+        if (repeat)
+            SDL_SoftStretch(frame, nullptr, screen, nullptr);
+        else
+            SDL_SoftStretchLinear(frame, nullptr, screen, nullptr);
         benchmark::ClobberMemory();
     }
     SDL_FreeSurface(screen);
     SDL_FreeSurface(frame);
 }
-BENCHMARK(BM_SoftwareStretchTo2x)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareStretchTo2x)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A frame's worth of pixel work drawn on the CPU at 1× and at 2×: the accelerated painter's
 // drawing through SDL's own software renderer into a surface of that size. Its ratio is what
@@ -100,8 +104,8 @@ void BM_CpuDrawnAtDensity(benchmark::State& state) {
         0, static_cast<int>(720 * k), static_cast<int>(1280 * k), 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     std::string error;
-    auto painter = renderer ? engine::sdl::Painter::CreateAccelerated(renderer, {}, error)
-                            : nullptr;
+    auto painter =
+        renderer ? engine::sdl::Painter::CreateAccelerated(renderer, {}, error) : nullptr;
     if (!painter) {
         state.SkipWithError(error.empty() ? SDL_GetError() : error.c_str());
         if (renderer) SDL_DestroyRenderer(renderer);
