@@ -31,9 +31,10 @@ namespace engine::sdl {
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
-    // The same frame through an accelerated renderer (the window's): drawn into a 720×1280
-    // target texture with SDL_RenderGeometry and textures for pictures and text. The window
-    // shows target(); ReadBack() copies it into surface() for screenshots and tests.
+    // The same frame through an accelerated renderer (the window's): drawn into a target
+    // texture at the size it is shown (SetShownSize, 720×1280 until told) with
+    // SDL_RenderGeometry and textures for pictures and text. The window shows target();
+    // ReadBack() copies it, filtered down to 720×1280, into surface() for tests.
     static std::unique_ptr<Painter> CreateAccelerated(SDL_Renderer* renderer,
                                                       const Settings& settings, std::string& error);
     bool accelerated() const { return gpu_; }

@@ -107,10 +107,13 @@ std::string OneLine(std::string text) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
-    // virtual X server, the offscreen driver) that texture is drawn by a software GL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
+    // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
+    // virtual X server, the offscreen driver) that texture is drawn by a software GL. Wayland
+    // has no framebuffer of its own: there SDL's texture is the only way to show the frame.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !driver || std::string_view(driver) != "wayland")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     // Portrait, as tall as the desktop allows; on a dense display as large as it shows there.
     SDL_Rect usable{0, 0, kW, kH};
