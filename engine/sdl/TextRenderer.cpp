@@ -122,7 +122,7 @@ bool TextRenderer::Ok(std::string& error) {
 
 TTF_Font* TextRenderer::Font(int size) {
     // One face, resized as asked: opening the collection costs milliseconds per size.
-    size = std::clamp(size, 6, 200);
+    size = std::clamp(size, 6, 480);  // up to the largest text on a dense display
     if (!font_ && !triedOpen_) {
         triedOpen_ = true;
         font_ = TTF_OpenFontIndex(path_.c_str(), size, face_);
