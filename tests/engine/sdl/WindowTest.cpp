@@ -3,6 +3,9 @@
 #include <vector>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
@@ -274,6 +277,26 @@ TEST(WindowScale, SoftwareFrameOnTwiceItsSizeRepeatsEachPixel) {
                     wrong += at(screen, 2 * x + j % 2, 2 * y + j / 2) != at(f, x, y);
         EXPECT_EQ(wrong, 0);
     }
+}
+
+// Under an X server with a desktop scale of two, a first start opens the window at twice
+// 720×1280 (the screen has room for it), and the settings file keeps that size.
+TEST(WindowScale, FirstWindowOnAScaledDesktopOpensAtItsScale) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const TempDir tmp("xscale");
+    std::filesystem::create_directories(tmp / "cfg");
+    std::ofstream(tmp / "input.txt") << "from startup\n0.5 key F12\n";
+    const std::string cmd =
+        "cd " + tmp.str() + " && XDG_CONFIG_HOME=" + (tmp / "cfg") +
+        " GDK_SCALE=2 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 env -u SDL_VIDEODRIVER "
+        "xvfb-run -a -s '-screen 0 1600x2800x24' " IDLERPG_BINARY " --data-dir " +
+        (tmp / "data") + " --replay input.txt >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(tmp / "cfg/idlerpg/settings.json");
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object() && j.contains("window"));
+    EXPECT_EQ(j["window"].value("width", 0), 1440);
+    EXPECT_EQ(j["window"].value("height", 0), 2560);
 }
 
 }  // namespace
