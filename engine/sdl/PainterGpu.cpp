@@ -34,7 +34,11 @@ std::unique_ptr<Painter> Painter::CreateAccelerated(SDL_Renderer* renderer,
 SDL_Texture* Painter::MakeTarget(SDL_Point size) const {
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, size.x, size.y);
-    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    if (!t) return nullptr;
+    // Copied whole, not blended (an ARGB texture blends by default), and filtered when
+    // scaled.
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
@@ -108,8 +112,6 @@ bool Painter::ReadBack() {
         if (!small_) small_ = MakeTarget({kW, kH});
         if (!small_) return false;
         SDL_SetRenderTarget(renderer_, small_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
         from = small_;
     }
