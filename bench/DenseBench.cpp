@@ -76,6 +76,30 @@ void BM_AcceleratedDense(benchmark::State& state) {
 }
 BENCHMARK(BM_AcceleratedDense)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// A screenshot of a window shown at twice 720×1280 on the accelerated path: the frame drawn
+// again at 720×1280 and read back, then the next frame at the shown size (pictures are made
+// again at each size).
+void BM_AcceleratedDenseShot(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::sdl::Settings settings;
+    settings.renderer = "accelerated";
+    std::string error;
+    auto window = engine::sdl::WindowBackend::Open(settings, error);
+    if (!window || !window->painter().accelerated()) {
+        state.SkipWithError(window ? window->rendererNote().c_str() : error.c_str());
+        return;
+    }
+    InPlay play;
+    auto& painter = window->painter();
+    painter.SetShownSize(1440, 2560);
+    painter.Draw(play.game.engine());
+    for (auto _ : state) {
+        if (!painter.DrawShot(play.game.engine())) state.SkipWithError("no read back");
+        painter.Draw(play.game.engine());
+    }
+}
+BENCHMARK(BM_AcceleratedDenseShot)->Unit(benchmark::kMillisecond);
+
 // The software path's present on a window twice 720×1280, the whole frame: 0 filtered
 // (SDL_SoftStretchLinear, as for a size that is no whole multiple), 1 each pixel repeated.
 void BM_SoftwareStretchTo2x(benchmark::State& state) {
