@@ -141,6 +141,16 @@ int ClipToGuardBand(SDL_FPoint* pts, int n) {
     return n;
 }
 
+// Whether a polygon's bounding box meets the rectangle (edges touching count).
+bool Meets(const SDL_FPoint* s, int m, SDL_Rect clip) {
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+    for (int i = 0; i < m; ++i) {
+        minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
+        miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+    }
+    return !(maxx < clip.x || minx > clip.x + clip.w || maxy < clip.y || miny > clip.y + clip.h);
+}
+
 // The part of a world-space polygon at or above the floor (y >= 0); its point count.
 int CutBelowFloor(const Vec3* in, int n, Vec3* out) {
     int k = 0;
@@ -298,6 +308,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 void Painter::Draw(Engine& engine) {
     engine.PrepareDraw();  // a headless run leaves poses to the frame that shows them
     stats_ = {};
+    collected_ = false;
     time_ = engine.clock().realtimeExact();
     // Another text size: every panel is laid out again.
     if (text_->SetScale(engine.textScalePercent)) {
@@ -318,6 +329,7 @@ void Painter::Draw(Engine& engine) {
                 break;
             }
         // Only what changed is painted again: the rest of the surface already shows it.
+        Collect(engine, view);
         clip_ = FindChanged(engine, view, steps);
         stats_.whole = clip_.w == kW && clip_.h == kH;
         if (clip_.w > 0 && clip_.h > 0) {
@@ -436,6 +448,11 @@ Painter::View Painter::MainView(Engine& engine) const {
 }
 
 int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) const {
+    const int m = ProjectAll(view, pts, n, s);
+    return m >= 3 && Meets(s, m, clip_) ? m : 0;
+}
+
+int Painter::ProjectAll(const View& view, const Vec3* pts, int n, SDL_FPoint* s) const {
     Vec3 clipped[16];
     int m = 0;
     for (int i = 0; i < n && m < 15; ++i) {
@@ -454,15 +471,7 @@ int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) co
     // Points near the camera project far off screen; SDL's rasteriser works in fixed point,
     // so the polygon is cut to a band around the screen first (exact: edges stay straight).
     m = ClipToGuardBand(s, m);
-    if (m < 3) return 0;
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-    for (int i = 0; i < m; ++i) {
-        minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
-        miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    }
-    if (maxx < clip_.x || minx > clip_.x + clip_.w || maxy < clip_.y || miny > clip_.y + clip_.h)
-        return 0;
-    return m;
+    return m < 3 ? 0 : m;
 }
 
 void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
@@ -608,6 +617,17 @@ float GroundLight(float distFromFocus) {
 }
 }  // namespace
 
+struct Painter::TileCache {
+    std::uint64_t key = 0;
+    struct Tile {
+        int first, n;  // its points
+        SDL_Color color;
+        float depth;
+    };
+    std::vector<Tile> tiles;
+    std::vector<SDL_FPoint> points;
+};
+
 void Painter::DrawGround(const View& view) {
     Vec3 focus = view.pos;
     if (view.forward.y < -0.05f) focus = view.pos + view.forward * (-view.pos.y / view.forward.y);
@@ -639,7 +659,37 @@ void Painter::DrawGround(const View& view) {
             std::fill(p + clip_.x, p + clip_.x + clip_.w, px);
         }
     }
-    // Dark and stone tiles on top, snapped to the grid so they do not swim.
+    // Dark and stone tiles on top, snapped to the grid so they do not swim. Where they land
+    // on screen is kept while the view and the map's floor stay as they are.
+    Hasher key;
+    for (const Vec3 v : {view.pos, view.forward}) key.Add(v.x), key.Add(v.y), key.Add(v.z);
+    key.Add(view.inverse.w), key.Add(view.inverse.x), key.Add(view.inverse.y);
+    key.Add(view.inverse.z), key.Add(view.focal), key.Add(view.nearPlane);
+    for (const Cover& c : cover_) key.Add(c.x0), key.Add(c.z0), key.Add(c.x1), key.Add(c.z1);
+    if (!tiles_) tiles_ = std::make_unique<TileCache>();
+    if (tiles_->key != key.h || tiles_->tiles.empty()) PlaceTiles(view, focus);
+    tiles_->key = key.h;
+    for (const TileCache::Tile& tile : tiles_->tiles) {
+        const SDL_FPoint* s = tiles_->points.data() + tile.first;
+        if (!Meets(s, tile.n, clip_)) continue;
+        for (int i = 1; i + 1 < tile.n; ++i) {
+            Tri t;
+            t.v[0] = {s[0], tile.color, {0, 0}};
+            t.v[1] = {s[i], tile.color, {0, 0}};
+            t.v[2] = {s[i + 1], tile.color, {0, 0}};
+            t.depth = tile.depth;
+            t.translucent = false;
+            t.owner = 0;
+            tris_.push_back(t);
+        }
+    }
+    Flush(tris_);
+}
+
+void Painter::PlaceTiles(const View& view, Vec3 focus) {
+    TileCache& cache = *tiles_;
+    cache.points.clear();
+    cache.tiles.clear();
     constexpr float kTile = 2.0f;
     constexpr int kRadius = 18;
     const int cx = static_cast<int>(std::floor(focus.x / kTile));
@@ -664,15 +714,17 @@ void Painter::DrawGround(const View& view) {
                 behind += v[k].z < view.nearPlane;
             }
             if (behind == 4) continue;
+            SDL_FPoint s[24];
+            const int m = ProjectAll(view, v, 4, s);
+            if (m < 3) continue;
             const float noise = ((h & 255) / 255.f - 0.5f) * 0.1f;
             const float dist = std::hypot(x0 + kTile / 2 - focus.x, z0 + kTile / 2 - focus.z);
             const float depth = (v[0].z + v[2].z) / 2;
-            AddPolygon(
-                view, v, 4,
-                GroundColour(stone ? kGroundStone : kGroundDark, GroundLight(dist) + noise, depth),
-                depth, tris_);
+            const SDL_Color color =
+                GroundColour(stone ? kGroundStone : kGroundDark, GroundLight(dist) + noise, depth);
+            cache.tiles.push_back({static_cast<int>(cache.points.size()), m, color, depth});
+            cache.points.insert(cache.points.end(), s, s + m);
         }
-    Flush(tris_);
 }
 
 namespace {
@@ -691,81 +743,203 @@ bool IsGroundLayer(const Shape& s, const Frame& f, float* top) {
     *top = f.o.y + height / 2;
     return height < 0.35f && *top < 0.4f;
 }
-bool HasShape(const Node& n) {
-    if (!n.activeSelf()) return false;
-    if (const Shape* s = n.GetComponent<Shape>()) {
-        float top;
-        if (!IsGroundLayer(*s, FrameOf(n), &top)) return true;
-    }
-    for (const auto& c : n.children())
-        if (HasShape(*c)) return true;
-    return false;
-}
 }  // namespace
 
-void Painter::FindGroundCover(Engine& engine) {
+struct Painter::Part {
+    Shape* shape;
+    Frame frame;
+    float top;
+    bool ground;
+    bool unsure;  // a corner behind the camera: it may show anywhere
+    SDL_Rect box;
+    const Silhouette* silhouette;  // the nearest on it or above it
+};
+
+struct Painter::Child {
+    std::uint64_t hash = 0;
+    SDL_Rect box{0, 0, 0, 0};  // its shapes and their shadow
+    bool shadow = false;       // casts a blob shadow
+    Vec3 centre;
+    float radius = 0.3f;
+};
+
+void Painter::Collect(Engine& engine, const View& view) {
+    collected_ = true;
+    parts_.clear();
+    children_.clear();
     cover_.clear();
-    for (const auto& child : engine.sceneRoot().children()) {
-        if (!child->IsAlive() || !child->activeSelf()) continue;
-        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
-            if (s.kind != Shape::Kind::Box || s.color.a < 255 || !s.enabled ||
-                !s.node().activeInHierarchy())
-                return;
-            const Frame f = FrameOf(s.node());
-            float top;
-            if (!IsGroundLayer(s, f, &top)) return;
-            // Only boxes lying square to the world's axes: their top is an axis-aligned rectangle.
+    const Node& root = engine.sceneRoot();
+    bool rootChain = true;
+    for (const Node* n = &root; n; n = n->parent()) rootChain = rootChain && n->activeSelf();
+    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+        const Vec3 v = view.inverse.Rotate(p - view.pos);
+        if (v.z < view.nearPlane) return false;
+        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
+        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
+        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+        return true;
+    };
+    auto padded = [](float minx, float maxx, float miny, float maxy) {
+        const int x0 = static_cast<int>(std::floor(minx)) - 2,
+                  y0 = static_cast<int>(std::floor(miny)) - 2;
+        return SDL_Rect{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
+                        static_cast<int>(std::ceil(maxy)) + 3 - y0};
+    };
+    // What one child of the root gathers on the way down.
+    struct Walk {
+        Child* child = nullptr;  // null for the root's own shape
+        bool boxed = false;      // alive and shown itself: hashed, boxed, covering
+        bool hasShape = false;   // a shape standing up, reached through shown nodes
+        Hasher hash;
+        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+        bool any = false, unsure = false;
+    };
+    // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
+    auto own = [&](const Node& node, bool chain, bool path, const Silhouette*& sil, Walk& w) {
+        Shape* shape = nullptr;
+        const Silhouette* mine = nullptr;
+        for (const auto& comp : node.components()) {
+            Component* c = comp.get();
+            if (!shape)
+                if (auto* sh = dynamic_cast<Shape*>(c); sh && sh->IsAlive()) shape = sh;
+            if (!mine)
+                if (auto* si = dynamic_cast<const Silhouette*>(c); si && si->IsAlive()) mine = si;
+        }
+        if (mine) sil = mine;
+        if (shape) {
+            const Frame f = FrameOf(node);
+            float top = 0;
+            const bool ground = IsGroundLayer(*shape, f, &top);
+            const bool active = chain && node.IsAlive();
+            if (path && !ground) w.hasShape = true;
+            const Vec3 c = w.child ? w.child->centre : Vec3{};
+            if (w.child && shape->color.a == 255 && active && !ground) {
+                const float ext =
+                    std::max(f.x.Length() * shape->size.x, f.z.Length() * shape->size.z) / 2;
+                w.child->radius =
+                    std::max(w.child->radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
+            }
+            if (shape->enabled && active && shape->color.a != 0) {
+                Part part{shape, f, top, ground, false, {0, 0, 0, 0}, sil};
+                float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+                if (w.boxed) {
+                    for (const Vec3 v : {f.o, f.x, f.y, f.z, shape->size})
+                        w.hash.Add(v.x), w.hash.Add(v.y), w.hash.Add(v.z);
+                    w.hash.Add(shape->color);
+                    w.hash.Add(static_cast<std::uint64_t>(shape->kind));
+                    w.any = true;
+                }
+                for (int i = 0; i < 8; ++i) {
+                    const Vec3 p = f.o + f.x * (shape->size.x * (i & 1 ? 0.5f : -0.5f)) +
+                                   f.y * (shape->size.y * (i & 2 ? 0.5f : -0.5f)) +
+                                   f.z * (shape->size.z * (i & 4 ? 0.5f : -0.5f));
+                    if (!project(p, minx, maxx, miny, maxy)) part.unsure = true;
+                    if (!w.boxed) continue;
+                    if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+                    w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
+                }
+                if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
+                parts_.push_back(part);
+            }
+            // Only boxes lying square to the world's axes: their top is an axis-aligned
+            // rectangle the floor's tiles would be hidden under.
             constexpr float e = 1e-4f;
-            if (std::abs(f.x.y) > e || std::abs(f.x.z) > e || std::abs(f.z.x) > e ||
-                std::abs(f.z.y) > e)
-                return;
-            const float hx = std::abs(f.x.x) * s.size.x / 2, hz = std::abs(f.z.z) * s.size.z / 2;
-            cover_.push_back({f.o.x - hx, f.o.z - hz, f.o.x + hx, f.o.z + hz});
-        });
+            if (w.boxed && shape->kind == Shape::Kind::Box && shape->color.a == 255 &&
+                shape->enabled && active && ground && std::abs(f.x.y) <= e &&
+                std::abs(f.x.z) <= e && std::abs(f.z.x) <= e && std::abs(f.z.y) <= e) {
+                const float hx = std::abs(f.x.x) * shape->size.x / 2,
+                            hz = std::abs(f.z.z) * shape->size.z / 2;
+                cover_.push_back({f.o.x - hx, f.o.z - hz, f.o.x + hx, f.o.z + hz});
+            }
+        }
+    };
+    auto visit = [&](auto& self, const Node& node, bool chain, bool path, const Silhouette* sil,
+                     Walk& w) -> void {
+        own(node, chain, path, sil, w);
+        for (const auto& ch : node.children())
+            self(self, *ch, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
+    };
+    const Silhouette* rootSil = root.GetComponentInParent<Silhouette>();
+    {
+        // The root's own shape, drawn like any other, belongs to no child.
+        Walk w;
+        const Silhouette* sil = rootSil;
+        own(root, rootChain, false, sil, w);
     }
+    children_.reserve(root.children().size());
+    for (const auto& node : root.children()) {
+        Child& child = children_.emplace_back();
+        child.centre = node->position();
+        Walk w;
+        w.child = &child;
+        w.boxed = node->IsAlive() && node->activeSelf();
+        visit(visit, *node, rootChain && node->activeSelf(), node->activeSelf(), rootSil, w);
+        if (!w.boxed) continue;
+        child.hash = w.hash.h;
+        child.shadow = w.hasShape && child.radius <= 6;
+        if (!w.any) continue;
+        // Its blob shadow lies on the ground around it.
+        const Vec3 c = child.centre;
+        const float r = w.reach * 1.4f + 0.2f;
+        for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
+                             Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
+            if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+        child.box = w.unsure ? SDL_Rect{0, 0, kW, kH} : padded(w.minx, w.maxx, w.miny, w.maxy);
+    }
+    // The shadow as drawn may reach further than the square above.
+    for (Child& child : children_) {
+        SDL_Rect sb;
+        if (!child.shadow || !ShadowBox(view, child.centre, child.radius * 1.25f, sb)) continue;
+        SDL_UnionRect(&child.box, &sb, &child.box);
+    }
+    const SDL_Rect screen{0, 0, kW, kH};
+    for (Child& child : children_)
+        if (!SDL_IntersectRect(&child.box, &screen, &child.box)) child.box = {0, 0, 0, 0};
+}
+
+void Painter::FindGroundCover(Engine& engine) {
+    if (!collected_) Collect(engine, MainView(engine));
 }
 
 void Painter::DrawShadows(Engine& engine, const View& view) {
+    if (!collected_) Collect(engine, view);
     const bool soft = engine.platform().shadowQuality() >= 2;
-    for (const auto& child : engine.sceneRoot().children()) {
-        if (!child->IsAlive() || !HasShape(*child)) continue;
-        const Vec3 c = child->position();
-        float radius = 0.3f;
-        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
-            if (s.color.a < 255 || !s.node().activeInHierarchy()) return;
-            const Frame f = FrameOf(s.node());
-            float top;
-            if (IsGroundLayer(s, f, &top)) return;
-            const float ext = std::max(f.x.Length() * s.size.x, f.z.Length() * s.size.z) / 2;
-            radius = std::max(radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
-        });
-        if (radius > 6) continue;  // scenery spread over the map, not one actor
-        radius *= 1.25f;
-        if (BlendShadow(view, c, radius, soft)) ++stats_.shadows;
-    }
+    for (const Child& child : children_)
+        if (child.shadow && BlendShadow(view, child.centre, child.radius * 1.25f, soft))
+            ++stats_.shadows;
 }
 
-bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
-    // A dark disc on the ground, blended straight into the surface: each pixel's ray meets the
-    // ground, and the disc darkens by the distance of that point from the centre.
-    constexpr float kHeight = 0.02f;
-    const Vec3 centre = view.inverse.Rotate(Vec3{c.x, kHeight, c.z} - view.pos);
+namespace {
+constexpr float kShadowHeight = 0.02f;
+}  // namespace
+
+bool Painter::ShadowBox(const View& view, Vec3 c, float radius, SDL_Rect& box) const {
+    const Vec3 centre = view.inverse.Rotate(Vec3{c.x, kShadowHeight, c.z} - view.pos);
     if (centre.z < view.nearPlane) return false;
     float minx = kW, maxx = 0, miny = kH, maxy = 0;
     for (int i = 0; i < 16; ++i) {
         const float a = 6.2831853f * i / 16;
-        const Vec3 p = view.inverse.Rotate(
-            Vec3{c.x + radius * 1.1f * std::cos(a), kHeight, c.z + radius * 1.1f * std::sin(a)} -
-            view.pos);
+        const Vec3 p = view.inverse.Rotate(Vec3{c.x + radius * 1.1f * std::cos(a), kShadowHeight,
+                                                c.z + radius * 1.1f * std::sin(a)} -
+                                           view.pos);
         if (p.z < view.nearPlane) return false;
         const float sx = kW / 2.f + p.x * view.focal / p.z, sy = kH / 2.f - p.y * view.focal / p.z;
         minx = std::min(minx, sx), maxx = std::max(maxx, sx);
         miny = std::min(miny, sy), maxy = std::max(maxy, sy);
     }
-    const int x0 = std::max(clip_.x, static_cast<int>(minx)),
-              x1 = std::min(clip_.x + clip_.w, static_cast<int>(maxx) + 1);
-    const int y0 = std::max(clip_.y, static_cast<int>(miny)),
-              y1 = std::min(clip_.y + clip_.h, static_cast<int>(maxy) + 1);
+    const int x0 = static_cast<int>(minx), y0 = static_cast<int>(miny);
+    box = {x0, y0, static_cast<int>(maxx) + 1 - x0, static_cast<int>(maxy) + 1 - y0};
+    return true;
+}
+
+bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
+    // A dark disc on the ground, blended straight into the surface: each pixel's ray meets the
+    // ground, and the disc darkens by the distance of that point from the centre.
+    constexpr float kHeight = kShadowHeight;
+    SDL_Rect sb;
+    if (!ShadowBox(view, c, radius, sb)) return false;
+    const int x0 = std::max(clip_.x, sb.x), x1 = std::min(clip_.x + clip_.w, sb.x + sb.w);
+    const int y0 = std::max(clip_.y, sb.y), y1 = std::min(clip_.y + clip_.h, sb.y + sb.h);
     if (x0 >= x1 || y0 >= y1) return false;
     if (gpu_) {
         // A fan on the ground: dark at the centre, fading to the rim when soft.
@@ -820,26 +994,23 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
 
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // The ground layer (flat shapes lying on the ground: the map's floor, roads, clearings)
-    // is drawn first, lowest first; everything else is sorted far to near by face.
-    struct Item {
-        Shape* shape;
-        Frame frame;
-        float top;
-    };
-    std::vector<Item> items;
-    engine.sceneRoot().ForEachComponentInChildren<Shape>([&](Shape& s) {
-        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
-        const Frame f = FrameOf(s.node());
-        float top = 0;
-        if (IsGroundLayer(s, f, &top) == groundLayer) items.push_back({&s, f, top});
-    });
+    // is drawn first, lowest first; everything else is sorted far to near by face. A shape
+    // whose box misses what this frame paints has nothing to draw.
+    if (!collected_) Collect(engine, view);
+    order_.clear();
+    for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
+        const Part& p = parts_[i];
+        if (p.ground == groundLayer && (p.unsure || SDL_HasIntersection(&p.box, &clip_)))
+            order_.push_back(i);
+    }
     if (groundLayer)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.top < b.top; });
-    for (const Item& it : items) {
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return parts_[a].top < parts_[b].top; });
+    for (const int index : order_) {
+        const Part& it = parts_[index];
         const Shape& s = *it.shape;
         owner_ = 0;
-        if (const auto* sil = groundLayer ? nullptr : s.node().GetComponentInParent<Silhouette>()) {
+        if (const auto* sil = groundLayer ? nullptr : it.silhouette) {
             const Node* who = &sil->node();
             auto found = std::find(silhouetteNodes_.begin(), silhouetteNodes_.end(), who);
             if (found == silhouetteNodes_.end() && silhouetteNodes_.size() < 250) {
@@ -905,61 +1076,18 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
         }
     }
     owner_ = 0;
-    // Who filled each pixel is kept only while an actor may show through another.
-    if (!groundLayer && !silhouetteNodes_.empty())
-        owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
+    // Who filled each pixel is kept only while an actor may show through another, and only
+    // where this frame paints.
+    if (!groundLayer && !silhouetteNodes_.empty()) {
+        owners_.resize(static_cast<std::size_t>(kW) * kH);
+        for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
+            std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
+    }
     if (!groundLayer)
         std::stable_sort(tris_.begin(), tris_.end(),
                          [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
     Flush(tris_);
     if (!groundLayer) DrawSilhouettes();
-}
-
-SDL_Rect Painter::ScreenBox(const View& view, Node& child, std::uint64_t& hash) const {
-    Hasher h;
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
-    bool any = false, unsure = false;
-    const Vec3 c = child.position();
-    auto extend = [&](Vec3 p) {
-        const Vec3 v = view.inverse.Rotate(p - view.pos);
-        if (v.z < view.nearPlane) {
-            unsure = true;
-            return;
-        }
-        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
-        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
-        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
-    };
-    child.ForEachComponentInChildren<Shape>([&](Shape& s) {
-        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
-        const Frame f = FrameOf(s.node());
-        for (const Vec3 v : {f.o, f.x, f.y, f.z, s.size}) h.Add(v.x), h.Add(v.y), h.Add(v.z);
-        h.Add(s.color);
-        h.Add(static_cast<std::uint64_t>(s.kind));
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 p = f.o + f.x * (s.size.x * (i & 1 ? 0.5f : -0.5f)) +
-                           f.y * (s.size.y * (i & 2 ? 0.5f : -0.5f)) +
-                           f.z * (s.size.z * (i & 4 ? 0.5f : -0.5f));
-            extend(p);
-            reach = std::max(reach, std::hypot(p.x - c.x, p.z - c.z));
-        }
-        any = true;
-    });
-    hash = h.h;
-    if (!any) return {0, 0, 0, 0};
-    // Its blob shadow lies on the ground around it.
-    const float r = reach * 1.4f + 0.2f;
-    for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
-                         Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
-        extend(p);
-    if (unsure) return {0, 0, kW, kH};
-    const int x0 = static_cast<int>(std::floor(minx)) - 2,
-              y0 = static_cast<int>(std::floor(miny)) - 2;
-    SDL_Rect box{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
-                 static_cast<int>(std::ceil(maxy)) + 3 - y0};
-    const SDL_Rect screen{0, 0, kW, kH};
-    if (!SDL_IntersectRect(&box, &screen, &box)) return {0, 0, 0, 0};
-    return box;
 }
 
 SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
@@ -983,10 +1111,11 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
         x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
         x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
     };
-    for (const auto& child : engine.sceneRoot().children()) {
-        std::uint64_t hash = 0;
-        SDL_Rect box{0, 0, 0, 0};
-        if (child->IsAlive() && child->activeSelf()) box = ScreenBox(view, *child, hash);
+    const auto& nodes = engine.sceneRoot().children();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::shared_ptr<Node>& child = nodes[i];
+        const std::uint64_t hash = children_[i].hash;
+        const SDL_Rect box = children_[i].box;
         auto [it, fresh] = seen_.try_emplace(child.get());
         Seen& seen = it->second;
         if (fresh || seen.node.lock() != child) {
@@ -1383,9 +1512,9 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
-    const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
-                                             static_cast<int>(r.w), align, true,
-                                             static_cast<int>(r.h));
+    const TextRenderer::Block b =
+        text_->Get(ui_, s, size, {color.r, color.g, color.b, 255}, static_cast<int>(r.w), align,
+                   true, static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
     const float y = std::round(r.y + (r.h - b.h) / 2);

@@ -150,8 +150,6 @@ class Painter {
     // The part of the screen that changed since the last frame: the whole of it when the view,
     // the panels open or their order changed; otherwise where actors or panels changed.
     SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
-    // Where a scene child's shapes (and their shadow) may show; the whole screen when unsure.
-    SDL_Rect ScreenBox(const View& view, Node& child, std::uint64_t& hash) const;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
     // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
@@ -219,6 +217,24 @@ class Painter {
     };
     std::vector<Cover> cover_;
     std::vector<SDL_Vertex> verts_;
+    // The scene as walked once a frame: each drawn shape with its world frame and where it
+    // shows, each child of the scene root with its hash, box and blob shadow. Shapes whose box
+    // misses what the frame paints cost nothing more.
+    struct Part;
+    struct Child;
+    struct TileCache;
+    void Collect(Engine& engine, const View& view);
+    // The screen box of the blob shadow BlendShadow draws around c; false when it shows nowhere.
+    bool ShadowBox(const View& view, Vec3 c, float radius, SDL_Rect& box) const;
+    // Project without the cut to what this frame paints.
+    int ProjectAll(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
+    // The floor's dark and stone tiles on screen, kept in tiles_.
+    void PlaceTiles(const View& view, Vec3 focus);
+    std::vector<Part> parts_;
+    std::vector<Child> children_;
+    std::vector<int> order_;
+    std::unique_ptr<TileCache> tiles_;
+    bool collected_ = false;
     std::string composition_;
     Stats stats_;
     double time_ = 0;
