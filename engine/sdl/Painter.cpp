@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
@@ -911,6 +914,75 @@ void Painter::DrawShadows(Engine& engine, const View& view) {
 
 namespace {
 constexpr float kShadowHeight = 0.02f;
+
+// A row of screen rays, one a pixel, meeting the ground around a shadow's centre.
+struct ShadowRay {
+    Vec3 row, step;      // the ray through the row's first pixel; one pixel to the right
+    float height;        // of the shadow above the eye (negative)
+    float ex, ez;        // the eye
+    float cx, cz, r2;    // the disc
+    float inner;         // its darkness at the centre
+};
+
+// One row of a blob shadow: each pixel's ray meets the ground, and the disc darkens by the
+// distance of that point from the centre. Four pixels at a time where SSE2 is, with the same
+// arithmetic as one at a time, so both give the same picture.
+template <bool kSoft>
+void ShadowRow(Uint32* __restrict px, int n, const ShadowRay& r) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
+    const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y),
+                 sz = _mm_set1_ps(r.step.z);
+    const __m128 height = _mm_set1_ps(r.height), ex = _mm_set1_ps(r.ex), ez = _mm_set1_ps(r.ez);
+    const __m128 cx = _mm_set1_ps(r.cx), cz = _mm_set1_ps(r.cz), r2 = _mm_set1_ps(r.r2);
+    const __m128 inner = _mm_set1_ps(r.inner), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+    const __m128 level = _mm_set1_ps(-1e-5f), zero = _mm_setzero_ps();
+    const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i none = _mm_setzero_si128();
+    __m128 k = _mm_setr_ps(0, 1, 2, 3);
+    for (; i + 4 <= n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4))) {
+        const __m128 dx = _mm_add_ps(rx, _mm_mul_ps(sx, k)), dy = _mm_add_ps(ry, _mm_mul_ps(sy, k)),
+                     dz = _mm_add_ps(rz, _mm_mul_ps(sz, k));
+        const __m128 t = _mm_div_ps(height, dy);
+        const __m128 hx = _mm_sub_ps(_mm_add_ps(ex, _mm_mul_ps(dx, t)), cx);
+        const __m128 hz = _mm_sub_ps(_mm_add_ps(ez, _mm_mul_ps(dz, t)), cz);
+        const __m128 q = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hz, hz));
+        const __m128 on = _mm_and_ps(_mm_cmple_ps(dy, level), _mm_cmplt_ps(q, r2));
+        if (_mm_movemask_ps(on) == 0) continue;
+        const __m128 alpha =
+            kSoft ? _mm_mul_ps(inner, _mm_sub_ps(one, _mm_sqrt_ps(_mm_div_ps(q, r2)))) : inner;
+        const __m128i keep =
+            _mm_sub_epi32(full, _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(alpha, zero), half)));
+        // Each channel times its pixel's keep, over 256, in 16-bit lanes (at most 255 × 256).
+        const __m128i k16 = _mm_packs_epi32(keep, keep);
+        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
+        const __m128i dark = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        const __m128i mask = _mm_castps_si128(on);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
+                         _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, p)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float k1 = static_cast<float>(i);
+        const float dx = r.row.x + r.step.x * k1, dy = r.row.y + r.step.y * k1,
+                    dz = r.row.z + r.step.z * k1;
+        if (dy > -1e-5f) continue;
+        const float t = r.height / dy;
+        const float hx = r.ex + dx * t - r.cx, hz = r.ez + dz * t - r.cz;
+        const float q = hx * hx + hz * hz;
+        if (q >= r.r2) continue;
+        const float alpha = kSoft ? r.inner * (1 - std::sqrt(q / r.r2)) : r.inner;
+        const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
+        const Uint32 p = px[i];
+        px[i] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
+                ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
+    }
+}
 }  // namespace
 
 bool Painter::ShadowBox(const View& view, Vec3 c, float radius, SDL_Rect& box) const {
@@ -971,23 +1043,15 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
     const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
     const float inner = soft ? 170.f : 130.f, r2 = radius * radius;
     auto* base = static_cast<Uint8*>(surface_->pixels);
+    ShadowRay ray{{}, ax, kHeight - view.pos.y, view.pos.x, view.pos.z, c.x, c.z, r2, inner};
     for (int y = y0; y < y1; ++y) {
-        const Vec3 row = rot.Rotate(
+        ray.row = rot.Rotate(
             {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
-        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const Vec3 d = row + ax * static_cast<float>(x - x0);
-            if (d.y > -1e-5f) continue;
-            const float t = (kHeight - view.pos.y) / d.y;
-            const float hx = view.pos.x + d.x * t - c.x, hz = view.pos.z + d.z * t - c.z;
-            const float q = hx * hx + hz * hz;
-            if (q >= r2) continue;
-            const float alpha = soft ? inner * (1 - std::sqrt(q / r2)) : inner;
-            const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
-            const Uint32 p = px[x];
-            px[x] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
-                    ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
-        }
+        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch) + x0;
+        if (soft)
+            ShadowRow<true>(px, x1 - x0, ray);
+        else
+            ShadowRow<false>(px, x1 - x0, ray);
     }
     return true;
 }
