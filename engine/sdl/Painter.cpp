@@ -477,20 +477,17 @@ int Painter::ProjectAll(const View& view, const Vec3* pts, int n, SDL_FPoint* s)
     return m < 3 ? 0 : m;
 }
 
+void Painter::Polys::Add(const SDL_FPoint* pts, int n, SDL_Color color, float depth,
+                         std::uint8_t owner) {
+    list.push_back({static_cast<int>(points.size()), n, color, depth, color.a < 255, owner});
+    points.insert(points.end(), pts, pts + n);
+}
+
 void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
-                         std::vector<Tri>& out) const {
+                         Polys& out) const {
     SDL_FPoint s[24];
     const int m = Project(view, pts, n, s);
-    for (int i = 1; i + 1 < m; ++i) {
-        Tri t;
-        t.v[0] = {s[0], color, {0, 0}};
-        t.v[1] = {s[i], color, {0, 0}};
-        t.v[2] = {s[i + 1], color, {0, 0}};
-        t.depth = depth;
-        t.translucent = color.a < 255;
-        t.owner = owner_;
-        out.push_back(t);
-    }
+    if (m >= 3) out.Add(s, m, color, depth, owner_);
 }
 
 void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color) {
@@ -538,21 +535,21 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
 
 void Painter::DrawSilhouettes() {
     auto* base = static_cast<Uint8*>(surface_->pixels);
-    for (const Tri& t : silhouetteTris_) {
+    for (const Polys::Poly& t : silhouetteTris_.list) {
         const Color c = silhouetteColors_[t.owner - 1];
         const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
         const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
-        const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
-        const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
-        const SDL_FPoint p[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
+        const SDL_FPoint* p = silhouetteTris_.points.data() + t.first;
+        float miny = 1e9f, maxy = -1e9f;
+        for (int i = 0; i < t.n; ++i) miny = std::min(miny, p[i].y), maxy = std::max(maxy, p[i].y);
         const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
         const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
         for (int y = y0; y < y1; ++y) {
             const float sy = y + 0.5f;
             float xl = 1e9f, xr = -1e9f;
-            for (int i = 0; i < 3; ++i) {
-                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % 3];
+            for (int i = 0; i < t.n; ++i) {
+                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % t.n];
                 if ((e0.y <= sy) == (e1.y <= sy)) continue;
                 const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
                 xl = std::min(xl, x), xr = std::max(xr, x);
@@ -573,36 +570,42 @@ void Painter::DrawSilhouettes() {
     silhouetteTris_.clear();
 }
 
-void Painter::Flush(std::vector<Tri>& tris) {
-    // Runs of opaque and of translucent triangles, each one geometry call.
+void Painter::Flush(Polys& polys) {
+    // Runs of opaque and of translucent polygons, each one geometry call.
+    const auto& list = polys.list;
     std::size_t i = 0;
-    while (i < tris.size()) {
-        const bool translucent = tris[i].translucent;
+    while (i < list.size()) {
+        const bool translucent = list[i].translucent;
         std::size_t j = i;
         if (!translucent && !gpu_) {
-            // Opaque triangles by spans straight into the surface, in their order: SDL's
+            // Opaque polygons by spans straight into the surface, in their order: SDL's
             // software fill tests every pixel of each triangle's bounding box.
             SDL_RenderFlush(renderer_);
-            for (; j < tris.size() && !tris[j].translucent; ++j) {
-                const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
-                                         tris[j].v[2].position};
-                FillConvex(p, 3, tris[j].v[0].color, !silhouetteNodes_.empty(), tris[j].owner);
-                if (tris[j].owner) silhouetteTris_.push_back(tris[j]);
+            for (; j < list.size() && !list[j].translucent; ++j) {
+                const Polys::Poly& p = list[j];
+                const SDL_FPoint* pts = polys.points.data() + p.first;
+                FillConvex(pts, p.n, p.color, !silhouetteNodes_.empty(), p.owner);
+                if (p.owner) silhouetteTris_.Add(pts, p.n, p.color, p.depth, p.owner);
             }
             i = j;
             continue;
         }
         verts_.clear();
-        for (; j < tris.size() && tris[j].translucent == translucent; ++j)
-            verts_.insert(verts_.end(), tris[j].v, tris[j].v + 3);
+        for (; j < list.size() && list[j].translucent == translucent; ++j) {
+            const Polys::Poly& p = list[j];
+            const SDL_FPoint* pts = polys.points.data() + p.first;
+            for (int k = 1; k + 1 < p.n; ++k)
+                for (const SDL_FPoint& v : {pts[0], pts[k], pts[k + 1]})
+                    verts_.push_back({v, p.color, {0, 0}});
+        }
         SDL_SetRenderDrawBlendMode(renderer_,
                                    translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
                            nullptr, 0);
         i = j;
     }
-    stats_.triangles += static_cast<int>(tris.size());
-    tris.clear();
+    for (const Polys::Poly& p : list) stats_.triangles += p.n - 2;
+    polys.clear();
 }
 
 namespace {
@@ -674,17 +677,7 @@ void Painter::DrawGround(const View& view) {
     tiles_->key = key.h;
     for (const TileCache::Tile& tile : tiles_->tiles) {
         const SDL_FPoint* s = tiles_->points.data() + tile.first;
-        if (!Meets(s, tile.n, clip_)) continue;
-        for (int i = 1; i + 1 < tile.n; ++i) {
-            Tri t;
-            t.v[0] = {s[0], tile.color, {0, 0}};
-            t.v[1] = {s[i], tile.color, {0, 0}};
-            t.v[2] = {s[i + 1], tile.color, {0, 0}};
-            t.depth = tile.depth;
-            t.translucent = false;
-            t.owner = 0;
-            tris_.push_back(t);
-        }
+        if (Meets(s, tile.n, clip_)) tris_.Add(s, tile.n, tile.color, tile.depth, 0);
     }
     Flush(tris_);
 }
@@ -917,11 +910,11 @@ constexpr float kShadowHeight = 0.02f;
 
 // A row of screen rays, one a pixel, meeting the ground around a shadow's centre.
 struct ShadowRay {
-    Vec3 row, step;      // the ray through the row's first pixel; one pixel to the right
-    float height;        // of the shadow above the eye (negative)
-    float ex, ez;        // the eye
-    float cx, cz, r2;    // the disc
-    float inner;         // its darkness at the centre
+    Vec3 row, step;    // the ray through the row's first pixel; one pixel to the right
+    float height;      // of the shadow above the eye (negative)
+    float ex, ez;      // the eye
+    float cx, cz, r2;  // the disc
+    float inner;       // its darkness at the centre
 };
 
 // One row of a blob shadow: each pixel's ray meets the ground, and the disc darkens by the
@@ -932,8 +925,7 @@ void ShadowRow(Uint32* __restrict px, int n, const ShadowRay& r) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
-    const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y),
-                 sz = _mm_set1_ps(r.step.z);
+    const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y), sz = _mm_set1_ps(r.step.z);
     const __m128 height = _mm_set1_ps(r.height), ex = _mm_set1_ps(r.ex), ez = _mm_set1_ps(r.ez);
     const __m128 cx = _mm_set1_ps(r.cx), cz = _mm_set1_ps(r.cz), r2 = _mm_set1_ps(r.r2);
     const __m128 inner = _mm_set1_ps(r.inner), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
@@ -1148,8 +1140,9 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
             std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
     }
     if (!groundLayer)
-        std::stable_sort(tris_.begin(), tris_.end(),
-                         [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+        std::stable_sort(
+            tris_.list.begin(), tris_.list.end(),
+            [](const Polys::Poly& a, const Polys::Poly& b) { return a.depth > b.depth; });
     Flush(tris_);
     if (!groundLayer) DrawSilhouettes();
 }

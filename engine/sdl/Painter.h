@@ -67,11 +67,19 @@ class Painter {
   private:
     Painter() = default;
 
-    struct Tri {
-        SDL_Vertex v[3];
-        float depth;
-        bool translucent;
-        std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
+    // Convex polygons on screen, each drawn as a fan of triangles; their points in one pool.
+    struct Polys {
+        struct Poly {
+            int first, n;  // its points
+            SDL_Color color;
+            float depth;
+            bool translucent;
+            std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
+        };
+        std::vector<Poly> list;
+        std::vector<SDL_FPoint> points;
+        void Add(const SDL_FPoint* pts, int n, SDL_Color color, float depth, std::uint8_t owner);
+        void clear() { list.clear(), points.clear(); }
     };
     struct View {
         Vec3 pos;
@@ -87,10 +95,10 @@ class Painter {
     // One actor's blob shadow around c; false when it does not show.
     bool BlendShadow(const View& view, Vec3 c, float radius, bool soft);
     void DrawShapes(Engine& engine, const View& view, bool groundLayer);
-    // Clips the view-space polygon at the near plane and appends its triangles.
+    // Clips the view-space polygon at the near plane and appends it.
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
-                    std::vector<Tri>& out) const;
-    void Flush(std::vector<Tri>& tris);
+                    Polys& out) const;
+    void Flush(Polys& polys);
     // The polygon on screen (cut at the near plane and to a band around the screen): its
     // point count, 0 when nothing of it shows.
     int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
@@ -206,8 +214,8 @@ class Painter {
         }
     };
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
-    std::vector<Tri> tris_;
-    std::vector<Tri> silhouetteTris_;
+    Polys tris_;
+    Polys silhouetteTris_;
     std::vector<std::uint8_t> owners_;  // per pixel, whose face was filled last
     std::vector<const Node*> silhouetteNodes_;
     std::vector<Color> silhouetteColors_;
