@@ -749,6 +749,16 @@ struct Painter::Part {
     bool unsure;  // a corner behind the camera: it may show anywhere
     SDL_Rect box;
     const Silhouette* silhouette;  // the nearest on it or above it
+    std::uint64_t hash;            // of everything its faces are made from
+};
+
+struct Painter::ShapeCaches {
+    struct Entry {
+        std::uint64_t key = 0;
+        bool placed = false, seen = true;
+        Polys polys;
+    };
+    std::unordered_map<const Shape*, Entry> map;
 };
 
 struct Painter::Child {
@@ -761,6 +771,16 @@ struct Painter::Child {
 
 void Painter::Collect(Engine& engine, const View& view) {
     collected_ = true;
+    if (!shapes_) shapes_ = std::make_unique<ShapeCaches>();
+    Hasher vk;
+    for (const Vec3 v : {view.pos, view.forward}) vk.Add(v.x), vk.Add(v.y), vk.Add(v.z);
+    vk.Add(view.inverse.w), vk.Add(view.inverse.x), vk.Add(view.inverse.y);
+    vk.Add(view.inverse.z), vk.Add(view.focal), vk.Add(view.nearPlane), vk.Add(view.farPlane);
+    viewKey_ = vk.h;
+    // Faces of shapes not drawn for two seconds go.
+    if (frames_ % 120 == 0)
+        for (auto it = shapes_->map.begin(); it != shapes_->map.end();)
+            it = std::exchange(it->second.seen, false) ? std::next(it) : shapes_->map.erase(it);
     parts_.clear();
     children_.clear();
     cover_.clear();
@@ -816,7 +836,12 @@ void Painter::Collect(Engine& engine, const View& view) {
                     std::max(w.child->radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
             }
             if (shape->enabled && active && shape->color.a != 0) {
-                Part part{shape, f, top, ground, false, {0, 0, 0, 0}, sil};
+                Hasher ph;
+                for (const Vec3 v : {f.o, f.x, f.y, f.z, shape->size})
+                    ph.Add(v.x), ph.Add(v.y), ph.Add(v.z);
+                ph.Add(shape->color);
+                ph.Add(static_cast<std::uint64_t>(shape->kind));
+                Part part{shape, f, top, ground, false, {0, 0, 0, 0}, sil, ph.h};
                 float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
                 if (w.boxed) {
                     for (const Vec3 v : {f.o, f.x, f.y, f.z, shape->size})
@@ -1048,6 +1073,59 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
     return true;
 }
 
+void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const {
+    out.clear();
+    const Shape& s = *part.shape;
+    const Frame& f = part.frame;
+    const Mesh& mesh = MeshOf(s.kind);
+    Vec3 world[64], local[64];
+    const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = mesh.points[i] * s.size;
+        world[i] = f.o + f.x * p.x + f.y * p.y + f.z * p.z;
+        local[i] = view.inverse.Rotate(world[i] - view.pos);
+    }
+    const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
+    if (!groundLayer && (centre.z < -10 || centre.z > view.farPlane)) return;
+    for (const auto& face : mesh.faces) {
+        Vec3 pts[16], mid;
+        const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
+        for (int k = 0; k < m; ++k) {
+            pts[k] = local[face[k]];
+            mid = mid + world[face[k]];
+        }
+        mid = mid * (1.f / m);
+        // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
+        // scenery can stand half sunk (hills, mountains) without showing through the ground.
+        Vec3 cut[32];
+        int mc = 0;
+        if (!groundLayer && std::any_of(face.begin(), face.begin() + m,
+                                        [&](int i) { return world[i].y < -1e-3f; })) {
+            Vec3 wp[16];
+            for (int k = 0; k < m; ++k) wp[k] = world[face[k]];
+            mc = CutBelowFloor(wp, m, cut);
+            if (mc < 3) continue;
+            for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
+        }
+        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
+                          .Normalized();
+        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
+        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
+        const Vec3 vm = view.inverse.Rotate(mid - view.pos);
+        // A wide face is lit and fogged at the point nearest the view, not its far centre.
+        const float depth =
+            groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
+                        : vm.z;
+        SDL_Color c = Lit(s.color, normal, depth);
+        if (groundLayer) c = Lerp(c, kFloorShade, 0.22f);  // the floor stays behind the actors
+        SDL_FPoint on[24];
+        const int k = mc > 0 ? ProjectAll(view, cut, mc, on) : ProjectAll(view, pts, m, on);
+        // The floor's translucent faces go with the others at depth 0; its opaque ones fill.
+        if (k >= 3) out.Add(on, k, c, groundLayer ? 0.f : vm.z, 0);
+    }
+}
+
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // The ground layer (flat shapes lying on the ground: the map's floor, roads, clearings)
     // is drawn first, lowest first; everything else is sorted far to near by face. A shape
@@ -1064,7 +1142,6 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
                          [&](int a, int b) { return parts_[a].top < parts_[b].top; });
     for (const int index : order_) {
         const Part& it = parts_[index];
-        const Shape& s = *it.shape;
         owner_ = 0;
         if (const auto* sil = groundLayer ? nullptr : it.silhouette) {
             const Node* who = &sil->node();
@@ -1077,58 +1154,26 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
             if (found != silhouetteNodes_.end())
                 owner_ = static_cast<std::uint8_t>(found - silhouetteNodes_.begin() + 1);
         }
-        const Frame& f = it.frame;
-        const Mesh& mesh = MeshOf(s.kind);
-        Vec3 world[64], local[64];
-        const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec3 p = mesh.points[i] * s.size;
-            world[i] = f.o + f.x * p.x + f.y * p.y + f.z * p.z;
-            local[i] = view.inverse.Rotate(world[i] - view.pos);
+        // A shape unchanged under an unchanged view lands where it did.
+        Hasher key;
+        key.Add(it.hash), key.Add(viewKey_), key.Add(static_cast<std::uint64_t>(groundLayer));
+        ShapeCaches::Entry& cache = shapes_->map[it.shape];
+        if (!cache.placed || cache.key != key.h) {
+            Tessellate(view, it, groundLayer, cache.polys);
+            cache.key = key.h;
+            cache.placed = true;
         }
-        const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
-        if (!groundLayer && (centre.z < -10 || centre.z > view.farPlane)) continue;
-        for (const auto& face : mesh.faces) {
-            Vec3 pts[16], mid;
-            const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
-            for (int k = 0; k < m; ++k) {
-                pts[k] = local[face[k]];
-                mid = mid + world[face[k]];
-            }
-            mid = mid * (1.f / m);
-            // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
-            // scenery can stand half sunk (hills, mountains) without showing through the ground.
-            Vec3 cut[32];
-            int mc = 0;
-            if (!groundLayer && std::any_of(face.begin(), face.begin() + m,
-                                            [&](int i) { return world[i].y < -1e-3f; })) {
-                Vec3 wp[16];
-                for (int k = 0; k < m; ++k) wp[k] = world[face[k]];
-                mc = CutBelowFloor(wp, m, cut);
-                if (mc < 3) continue;
-                for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
-            }
-            Vec3 normal =
-                Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
-                    .Normalized();
-            if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
-            if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
-            if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
-            const Vec3 vm = view.inverse.Rotate(mid - view.pos);
-            // A wide face is lit and fogged at the point nearest the view, not its far centre.
-            const float depth =
-                groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
-                            : vm.z;
-            SDL_Color c = Lit(s.color, normal, depth);
-            if (groundLayer) {
-                FillFlat(view, pts, m,
-                         Lerp(c, kFloorShade, 0.22f));  // the floor stays behind the actors
-                continue;
-            }
-            if (mc > 0)
-                AddPolygon(view, cut, mc, c, vm.z, tris_);
+        cache.seen = true;
+        const Polys& polys = cache.polys;
+        for (const Polys::Poly& p : polys.list) {
+            const SDL_FPoint* pts = polys.points.data() + p.first;
+            if (!Meets(pts, p.n, clip_)) continue;
+            if (!groundLayer || p.translucent)
+                tris_.Add(pts, p.n, p.color, p.depth, owner_);
+            else if (gpu_)
+                FillAccelerated(pts, p.n, p.color);
             else
-                AddPolygon(view, pts, m, c, vm.z, tris_);
+                FillConvex(pts, p.n, p.color);
         }
     }
     owner_ = 0;

@@ -238,6 +238,11 @@ class Painter {
     int ProjectAll(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
     // The floor's dark and stone tiles on screen, kept in tiles_.
     void PlaceTiles(const View& view, Vec3 focus);
+    // A shape's faces on screen, lit and cut at the floor (not yet to what the frame paints).
+    void Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const;
+    struct ShapeCaches;
+    std::unique_ptr<ShapeCaches> shapes_;
+    std::uint64_t viewKey_ = 0;
     std::vector<Part> parts_;
     std::vector<Child> children_;
     std::vector<int> order_;
