@@ -1239,8 +1239,7 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
     }
     for (const Step& st : steps)
         if (st.layer->drawnAt == frames_) {
-            add(st.layer->before);
-            add(st.layer->flat.box);
+            add(st.layer->dirty);
         }
     if (whole) return kWhole;
     SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
@@ -1371,16 +1370,52 @@ Painter::Layer& Painter::LayerOf(Node& panel) {
     if (same) return layer;
     layer.node = panel.weak_from_this();
     layer.signature = sig;
-    layer.before = layer.flat.box;
     layer.drawnAt = frames_;
     DrawLayer(panel, layer);
     ++stats_.layersDrawn;
     return layer;
 }
 
+namespace {
+// Where two layers' pixels differ (a pixel outside a box is clear).
+SDL_Rect Difference(const std::vector<Uint32>& a, SDL_Rect ab, const std::vector<Uint32>& b,
+                    SDL_Rect bb) {
+    SDL_Rect u;
+    if (ab.w <= 0 || ab.h <= 0) return bb;
+    if (bb.w <= 0 || bb.h <= 0) return ab;
+    SDL_UnionRect(&ab, &bb, &u);
+    int x0 = u.x + u.w, y0 = u.y + u.h, x1 = u.x, y1 = u.y;
+    auto at = [](const std::vector<Uint32>& p, SDL_Rect r, int x, int y) -> Uint32 {
+        if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) return 0;
+        return p[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)];
+    };
+    for (int y = u.y; y < u.y + u.h; ++y) {
+        // Rows of the same box that match are the common case: one compare each.
+        const bool inA = y >= ab.y && y < ab.y + ab.h, inB = y >= bb.y && y < bb.y + bb.h;
+        if (inA && inB && ab.x == bb.x && ab.w == bb.w &&
+            std::memcmp(a.data() + static_cast<std::size_t>(y - ab.y) * ab.w,
+                        b.data() + static_cast<std::size_t>(y - bb.y) * bb.w,
+                        ab.w * sizeof(Uint32)) == 0)
+            continue;
+        int first = u.x + u.w, last = u.x - 1;
+        for (int x = u.x; x < u.x + u.w; ++x)
+            if (at(a, ab, x, y) != at(b, bb, x, y)) {
+                first = std::min(first, x);
+                last = x;
+            }
+        if (last < first) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+    }
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+}  // namespace
+
 void Painter::DrawLayer(Node& panel, Layer& layer) {
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
+    const bool hadBackdrop = layer.hasBackdrop;
+    const Color backdrop = layer.backdrop;
     layer.hasBackdrop = false;
     DrawOwn(panel, {0, 0});
     bool first = true;
@@ -1400,6 +1435,8 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
     Flat& flat = layer.flat;
+    std::swap(flat.pixels, lastPixels_);
+    const SDL_Rect last = flat.box;
     flat.box = box;
     flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
     auto* base = static_cast<Uint8*>(work_->pixels);
@@ -1410,6 +1447,11 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
     }
     flat.FindRuns();
+    // Only where its pixels changed is painted again; its dimming reaches everywhere.
+    const bool dimmingChanged =
+        hadBackdrop != layer.hasBackdrop || (layer.hasBackdrop && !(backdrop == layer.backdrop));
+    layer.dirty = dimmingChanged ? SDL_Rect{0, 0, kW, kH}
+                                 : Difference(lastPixels_, last, flat.pixels, flat.box);
 }
 
 void Painter::Flat::FindRuns() {

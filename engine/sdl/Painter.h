@@ -129,8 +129,8 @@ class Painter {
         Flat flat;
         bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
         Color backdrop;
-        SDL_Rect before{0, 0, 0, 0};  // the box it covered until it was last drawn
-        long drawnAt = 0;             // frame
+        SDL_Rect dirty{0, 0, 0, 0};  // where its pixels changed when it was last drawn
+        long drawnAt = 0;            // frame
         bool used = true;
     };
     // Consecutive layers that have not changed for a while, laid over one another once.
@@ -243,6 +243,7 @@ class Painter {
     struct ShapeCaches;
     std::unique_ptr<ShapeCaches> shapes_;
     std::uint64_t viewKey_ = 0;
+    std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
     std::vector<Part> parts_;
     std::vector<Child> children_;
     std::vector<int> order_;
