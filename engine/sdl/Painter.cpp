@@ -504,29 +504,57 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     FillConvex(s, m, color);
 }
 
+namespace {
+// std::ceil for the screen's coordinates (well inside int), without a call into libm.
+int Ceil(float v) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+
+// A convex polygon's edges that are not level, each top-left inclusive at pixel centres.
+struct Edges {
+    SDL_FPoint a[24], b[24];
+    int n = 0;
+    int y0 = 0, y1 = 0;  // the rows whose centres it may cover, cut to clip
+    Edges(const SDL_FPoint* s, int m, SDL_Rect clip) {
+        float miny = 1e9f, maxy = -1e9f;
+        for (int i = 0; i < m; ++i) {
+            miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+            const SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
+            if (p.y == q.y || n == 24) continue;
+            a[n] = p, b[n] = q, ++n;
+        }
+        y0 = std::max(clip.y, static_cast<int>(std::ceil(miny - 0.5f)));
+        y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+    }
+    // The row's pixels [x0, x1) inside the polygon and clip; false when none.
+    bool Span(int y, SDL_Rect clip, int& x0, int& x1) const {
+        const float sy = y + 0.5f;
+        float xl = 1e9f, xr = -1e9f;
+        for (int i = 0; i < n; ++i) {
+            if ((a[i].y <= sy) == (b[i].y <= sy)) continue;
+            const float x = a[i].x + (sy - a[i].y) / (b[i].y - a[i].y) * (b[i].x - a[i].x);
+            xl = std::min(xl, x), xr = std::max(xr, x);
+        }
+        if (xr < xl) return false;
+        x0 = std::max(clip.x, Ceil(xl - 0.5f));
+        x1 = std::min(clip.x + clip.w, Ceil(xr - 0.5f));
+        return x1 > x0;
+    }
+};
+}  // namespace
+
 void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
                          std::uint8_t owner) {
     // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
     // neither a gap nor an overlap.
-    float miny = 1e9f, maxy = -1e9f;
-    for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
-    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+    const Edges edges(s, m, clip_);
     const Uint32 px =
         static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
     auto* base = static_cast<Uint8*>(surface_->pixels);
-    for (int y = y0; y < y1; ++y) {
-        const float sy = y + 0.5f;
-        float xl = 1e9f, xr = -1e9f;
-        for (int i = 0; i < m; ++i) {
-            const SDL_FPoint a = s[i], b = s[(i + 1) % m];
-            if ((a.y <= sy) == (b.y <= sy)) continue;
-            const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
-            xl = std::min(xl, x), xr = std::max(xr, x);
-        }
-        const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
-        if (x1 <= x0) continue;
+    for (int y = edges.y0; y < edges.y1; ++y) {
+        int x0, x1;
+        if (!edges.Span(y, clip_, x0, x1)) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
         if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
@@ -540,22 +568,10 @@ void Painter::DrawSilhouettes() {
         const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
         const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
-        const SDL_FPoint* p = silhouetteTris_.points.data() + t.first;
-        float miny = 1e9f, maxy = -1e9f;
-        for (int i = 0; i < t.n; ++i) miny = std::min(miny, p[i].y), maxy = std::max(maxy, p[i].y);
-        const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
-        const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
-        for (int y = y0; y < y1; ++y) {
-            const float sy = y + 0.5f;
-            float xl = 1e9f, xr = -1e9f;
-            for (int i = 0; i < t.n; ++i) {
-                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % t.n];
-                if ((e0.y <= sy) == (e1.y <= sy)) continue;
-                const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
-                xl = std::min(xl, x), xr = std::max(xr, x);
-            }
-            const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
-            const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
+        const Edges edges(silhouetteTris_.points.data() + t.first, t.n, clip_);
+        for (int y = edges.y0; y < edges.y1; ++y) {
+            int x0, x1;
+            if (!edges.Span(y, clip_, x0, x1)) continue;
             auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
             std::uint8_t* own = owners_.data() + y * kW;
             // Covered where a nearer face of something else was filled over it; each pixel
