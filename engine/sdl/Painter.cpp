@@ -348,7 +348,14 @@ void Painter::Draw(Engine& engine) {
             SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
             Composite(steps);
-            std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+            for (auto it = merged_.begin(); it != merged_.end();) {
+                if (std::exchange(it->used, false)) {
+                    ++it;
+                    continue;
+                }
+                if (spare_.size() < 2) spare_.push_back(std::move(it->flat));
+                it = merged_.erase(it);
+            }
         }
         for (auto it = layers_.begin(); it != layers_.end();)
             it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
@@ -1528,13 +1535,16 @@ void Painter::Composite(const std::vector<Step>& steps) {
         std::size_t j = i + 1;
         if (settled(steps[i]))
             while (j < steps.size() && settled(steps[j])) ++j;
-        if (j - i >= 2) {
+        // A few layers cost less laid in turn than merged again each time one settles.
+        constexpr std::size_t kMergeFrom = 4;
+        if (j - i >= kMergeFrom) {
             Composite(MergedOf(&steps[i], &steps[j]));
-        } else {
-            if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
-            Composite(steps[i].layer->flat);
+            i = j;
+            continue;
         }
-        i = j;
+        if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
+        Composite(steps[i].layer->flat);
+        ++i;
     }
 }
 
@@ -1551,6 +1561,10 @@ const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
         }
     Merged& m = merged_.emplace_back();
     m.key = std::move(key);
+    if (!spare_.empty()) {  // its pixels' storage, already mapped
+        m.flat = std::move(spare_.back());
+        spare_.pop_back();
+    }
     Flat& flat = m.flat;
     int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
     for (const Step* s = first; s != last; ++s) {

@@ -244,6 +244,7 @@ class Painter {
     std::unique_ptr<ShapeCaches> shapes_;
     std::uint64_t viewKey_ = 0;
     std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
+    std::vector<Flat> spare_;         // merged layers' storage, for the next merge
     std::vector<Part> parts_;
     std::vector<Child> children_;
     std::vector<int> order_;

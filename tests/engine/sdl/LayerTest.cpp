@@ -128,7 +128,8 @@ TEST(Layers, SettledStackMatchesPanelsDrawnInTurn) {
     TestGame t;
     Bare(t);
     shapescene::Battle(t.engine());
-    for (const char* name : {"SettingView", "GiftView"})
+    // Four: fewer are laid in turn without merging.
+    for (const char* name : {"SettingView", "GiftView", "BuffView"})
         ASSERT_TRUE(t.game().manager().OpenView(name));
     ASSERT_TRUE(OpenAlert(t));
     auto kept = MakePainter();
