@@ -219,6 +219,22 @@ Uint32 HoldUnderAlpha(Uint32 p) {
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+// A row of a panel's pixels into its layer, each colour held under its alpha; four at a time
+// where SSE2 is.
+void HoldRow(const Uint32* __restrict in, Uint32* __restrict out, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        __m128i a = _mm_srli_epi32(p, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_min_epu8(p, a));
+    }
+#endif
+    for (; x < n; ++x) out[x] = HoldUnderAlpha(in[x]);
+}
+
 // Hashing what a panel shows.
 struct Hasher {
     std::uint64_t h = 1469598103934665603ull;
@@ -1434,6 +1450,36 @@ SDL_Rect Difference(const std::vector<Uint32>& a, SDL_Rect ab, const std::vector
 }
 }  // namespace
 
+namespace {
+// One row's runs: opaque pixels are copied, the rest blended; short clear gaps join a blend.
+template <class Runs>
+void FindRow(const Uint32* out, int w, int y, Runs& runs) {
+    int x = 0;
+    while (x < w) {
+        if ((out[x] >> 24) == 0) {
+            ++x;
+            continue;
+        }
+        const bool opaque = (out[x] >> 24) == 255;
+        int end = x + 1;
+        if (opaque)
+            while (end < w && (out[end] >> 24) == 255) ++end;
+        else
+            for (int gap = 0; end < w; ++end) {
+                const Uint32 a = out[end] >> 24;
+                if (a == 255) break;
+                gap = a == 0 ? gap + 1 : 0;
+                if (gap == 8) {
+                    end -= 7;
+                    break;
+                }
+            }
+        runs.push_back({y, x, end, opaque});
+        x = end;
+    }
+}
+}  // namespace
+
 void Painter::DrawLayer(Node& panel, Layer& layer) {
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
@@ -1458,54 +1504,63 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
     Flat& flat = layer.flat;
-    std::swap(flat.pixels, lastPixels_);
-    const SDL_Rect last = flat.box;
-    flat.box = box;
-    flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
-    auto* base = static_cast<Uint8*>(work_->pixels);
-    for (int y = 0; y < box.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
-        Uint32* out = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
-        for (int x = 0; x < box.w; ++x) out[x] = HoldUnderAlpha(row[x]);
-        std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
-    }
-    flat.FindRuns();
-    // Only where its pixels changed is painted again; its dimming reaches everywhere.
     const bool dimmingChanged =
         hadBackdrop != layer.hasBackdrop || (layer.hasBackdrop && !(backdrop == layer.backdrop));
+    auto* base = static_cast<Uint8*>(work_->pixels);
+    auto workRow = [&](int y) {
+        return reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
+    };
+    const SDL_Rect last = flat.box;
+    if (!SDL_RectEquals(&box, &last) || flat.pixels.empty()) {
+        std::swap(flat.pixels, lastPixels_);
+        flat.box = box;
+        flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+        for (int y = 0; y < box.h; ++y) {
+            Uint32* row = workRow(y);
+            HoldRow(row, flat.pixels.data() + static_cast<std::size_t>(y) * box.w, box.w);
+            std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
+        }
+        flat.FindRuns();
+        // Only where its pixels changed is painted again; its dimming reaches everywhere.
+        layer.dirty = dimmingChanged ? SDL_Rect{0, 0, kW, kH}
+                                     : Difference(lastPixels_, last, flat.pixels, flat.box);
+        return;
+    }
+    // The same box (a label or a bar changed): rows that match keep their pixels and runs.
+    lastPixels_.resize(box.w);
+    std::vector<Flat::Run>& runs = spareRuns_;
+    runs.clear();
+    std::size_t old = 0;
+    int x0 = box.w, y0 = box.h, x1 = 0, y1 = 0;
+    for (int y = 0; y < box.h; ++y) {
+        Uint32* row = workRow(y);
+        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        HoldRow(row, lastPixels_.data(), box.w);
+        std::memset(row, 0, box.w * sizeof(Uint32));
+        const std::size_t from = old;
+        while (old < flat.runs.size() && flat.runs[old].y == y) ++old;
+        if (std::memcmp(kept, lastPixels_.data(), box.w * sizeof(Uint32)) == 0) {
+            runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
+            continue;
+        }
+        int first = 0, end = box.w;
+        while (kept[first] == lastPixels_[first]) ++first;
+        while (kept[end - 1] == lastPixels_[end - 1]) --end;
+        x0 = std::min(x0, first), x1 = std::max(x1, end);
+        y0 = std::min(y0, y), y1 = y + 1;
+        std::memcpy(kept, lastPixels_.data(), box.w * sizeof(Uint32));
+        FindRow(kept, box.w, y, runs);
+    }
+    std::swap(flat.runs, runs);
     layer.dirty = dimmingChanged ? SDL_Rect{0, 0, kW, kH}
-                                 : Difference(lastPixels_, last, flat.pixels, flat.box);
+                  : x1 > x0      ? SDL_Rect{box.x + x0, box.y + y0, x1 - x0, y1 - y0}
+                                 : SDL_Rect{0, 0, 0, 0};
 }
 
 void Painter::Flat::FindRuns() {
     runs.clear();
-    for (int y = 0; y < box.h; ++y) {
-        const Uint32* out = pixels.data() + static_cast<std::size_t>(y) * box.w;
-        // Runs of opaque pixels are copied, the rest blended; short clear gaps join a blend.
-        int x = 0;
-        while (x < box.w) {
-            if ((out[x] >> 24) == 0) {
-                ++x;
-                continue;
-            }
-            const bool opaque = (out[x] >> 24) == 255;
-            int end = x + 1;
-            if (opaque)
-                while (end < box.w && (out[end] >> 24) == 255) ++end;
-            else
-                for (int gap = 0; end < box.w; ++end) {
-                    const Uint32 a = out[end] >> 24;
-                    if (a == 255) break;
-                    gap = a == 0 ? gap + 1 : 0;
-                    if (gap == 8) {
-                        end -= 7;
-                        break;
-                    }
-                }
-            runs.push_back({y, x, end, opaque});
-            x = end;
-        }
-    }
+    for (int y = 0; y < box.h; ++y)
+        FindRow(pixels.data() + static_cast<std::size_t>(y) * box.w, box.w, y, runs);
 }
 
 void Painter::Composite(const Flat& flat) {

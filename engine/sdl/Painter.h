@@ -245,6 +245,7 @@ class Painter {
     std::uint64_t viewKey_ = 0;
     std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
     std::vector<Flat> spare_;         // merged layers' storage, for the next merge
+    std::vector<Flat::Run> spareRuns_;
     std::vector<Part> parts_;
     std::vector<Child> children_;
     std::vector<int> order_;
