@@ -679,6 +679,10 @@ void Painter::DrawGround(const View& view) {
     // The light tiles are the plane itself, filled row by row (each screen row of a camera
     // without roll meets the ground at one depth); the sky shows above the horizon.
     const Quat rot = view.inverse.Inverse();
+    if (gpu_ || !collected_)
+        covered_.assign(kH, 0);
+    else
+        CoveredRows(view);
     constexpr int kBand = 4;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     for (int y = clip_.y / kBand * kBand; y < clip_.y + clip_.h; y += kBand) {
@@ -699,6 +703,7 @@ void Painter::DrawGround(const View& view) {
         }
         const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         for (int row = std::max(y, clip_.y); row < std::min(clip_.y + clip_.h, y + kBand); ++row) {
+            if (covered_[row]) continue;
             auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
                                                 row * surface_->pitch);
             std::fill(p + clip_.x, p + clip_.x + clip_.w, px);
@@ -1165,6 +1170,43 @@ void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, P
     }
 }
 
+const Painter::Polys& Painter::FacesOf(const View& view, const Part& part, bool groundLayer) {
+    // A shape unchanged under an unchanged view lands where it did.
+    Hasher key;
+    key.Add(part.hash), key.Add(viewKey_), key.Add(static_cast<std::uint64_t>(groundLayer));
+    ShapeCaches::Entry& cache = shapes_->map[part.shape];
+    if (!cache.placed || cache.key != key.h) {
+        Tessellate(view, part, groundLayer, cache.polys);
+        cache.key = key.h;
+        cache.placed = true;
+    }
+    cache.seen = true;
+    return cache.polys;
+}
+
+void Painter::CoveredRows(const View& view) {
+    // Rows of what this frame paints that an opaque floor face fills from side to side: the
+    // plane under them would be painted over.
+    covered_.assign(kH, 0);
+    for (const Part& part : parts_) {
+        if (!part.ground || (!part.unsure && !SDL_HasIntersection(&part.box, &clip_))) continue;
+        const Polys& faces = FacesOf(view, part, true);
+        for (const Polys::Poly& p : faces.list) {
+            const SDL_FPoint* pts = faces.points.data() + p.first;
+            float minx = 1e9f, maxx = -1e9f;
+            for (int i = 0; i < p.n; ++i)
+                minx = std::min(minx, pts[i].x), maxx = std::max(maxx, pts[i].x);
+            if (p.translucent || minx > clip_.x || maxx < clip_.x + clip_.w) continue;
+            const Edges edges(pts, p.n, clip_);
+            for (int y = edges.y0; y < edges.y1; ++y) {
+                int x0, x1;
+                if (edges.Span(y, clip_, x0, x1) && x0 == clip_.x && x1 == clip_.x + clip_.w)
+                    covered_[y] = 1;
+            }
+        }
+    }
+}
+
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // The ground layer (flat shapes lying on the ground: the map's floor, roads, clearings)
     // is drawn first, lowest first; everything else is sorted far to near by face. A shape
@@ -1193,17 +1235,7 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
             if (found != silhouetteNodes_.end())
                 owner_ = static_cast<std::uint8_t>(found - silhouetteNodes_.begin() + 1);
         }
-        // A shape unchanged under an unchanged view lands where it did.
-        Hasher key;
-        key.Add(it.hash), key.Add(viewKey_), key.Add(static_cast<std::uint64_t>(groundLayer));
-        ShapeCaches::Entry& cache = shapes_->map[it.shape];
-        if (!cache.placed || cache.key != key.h) {
-            Tessellate(view, it, groundLayer, cache.polys);
-            cache.key = key.h;
-            cache.placed = true;
-        }
-        cache.seen = true;
-        const Polys& polys = cache.polys;
+        const Polys& polys = FacesOf(view, it, groundLayer);
         for (const Polys::Poly& p : polys.list) {
             const SDL_FPoint* pts = polys.points.data() + p.first;
             if (!Meets(pts, p.n, clip_)) continue;

@@ -246,6 +246,10 @@ class Painter {
     std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
     std::vector<Flat> spare_;         // merged layers' storage, for the next merge
     std::vector<Flat::Run> spareRuns_;
+    // A part's faces, from the cache while it and the view are unchanged.
+    const Polys& FacesOf(const View& view, const Part& part, bool groundLayer);
+    void CoveredRows(const View& view);
+    std::vector<std::uint8_t> covered_;  // rows the floor fills from side to side
     std::vector<Part> parts_;
     std::vector<Child> children_;
     std::vector<int> order_;
