@@ -182,9 +182,9 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     EXPECT_NEAR(two, one, one / 50.0);
 }
 
-// In play, frame after frame, only what changed is painted again; the frame stays the picture a
-// painter drawing everything afresh makes (kept panels merged may round a step apart), and a
-// frame in which nothing changed paints nothing.
+// In play, frame after frame, only what changed is painted again; the frame stays the very
+// picture a painter drawing everything afresh makes, and a frame in which nothing changed
+// paints nothing.
 TEST(Layers, PaintingOnlyWhatChangedKeepsThePicture) {
     TestGame t;
     t.Step();
@@ -201,8 +201,7 @@ TEST(Layers, PaintingOnlyWhatChangedKeepsThePicture) {
         SCOPED_TRACE(frame);
         auto fresh = MakePainter();
         fresh->Draw(t.engine());
-        const Diff d = Compare(kept->surface(), fresh->surface());
-        EXPECT_LE(d.most, 3) << d.pixels << " pixels differ";
+        EXPECT_EQ(Compare(kept->surface(), fresh->surface()).pixels, 0);
     }
     EXPECT_GT(partial, 60) << "the camera stands still while the hero fights";
     kept->Draw(t.engine());
