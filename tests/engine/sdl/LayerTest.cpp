@@ -122,6 +122,29 @@ TEST(Layers, RedrawnOnEveryChangeThatShows) {
     }
 }
 
+// A label changed in a panel that keeps its size repaints around the label, not the panel.
+TEST(Layers, ALabelChangedRepaintsAroundIt) {
+    TestGame t;
+    Bare(t);
+    shapescene::Battle(t.engine());
+    ASSERT_TRUE(OpenAlert(t));
+    auto kept = MakePainter();
+    kept->Draw(t.engine());
+    kept->Draw(t.engine());
+    engine::Node* tips = t.Widget("AlertView", "tipsTxt");
+    ASSERT_TRUE(tips);
+    tips->GetComponent<engine::Text>()->color = {255, 40, 40, 255};
+    kept->Draw(t.engine());
+    const SDL_Rect got = kept->changed();
+    const engine::Rect r = tips->ScreenRect();
+    const SDL_Rect around{int(r.x) - 8, int(r.y) - 8, int(r.w) + 16, int(r.h) + 16};
+    SDL_Rect both;
+    ASSERT_GT(got.w * got.h, 0);
+    ASSERT_TRUE(SDL_IntersectRect(&got, &around, &both));
+    EXPECT_TRUE(SDL_RectEquals(&both, &got))
+        << got.x << "," << got.y << " " << got.w << "x" << got.h;
+}
+
 // Panels that stay unchanged are laid over one another once; the frame stays the same picture
 // (within rounding) as each laid over the scene in turn, also after the bottom one changes.
 TEST(Layers, SettledStackMatchesPanelsDrawnInTurn) {
