@@ -147,6 +147,10 @@ class Painter {
     const Flat& MergedOf(const Step* first, const Step* last);
     Layer& LayerOf(Node& panel);
     void DrawLayer(Node& panel, Layer& layer);
+    // A panel's full-screen dimming: a plain translucent box over the whole screen that takes
+    // presses, as its first child; BackdropOf is a panel's first shown child when it is one.
+    static bool IsBackdrop(const Node& n);
+    static const Node* BackdropOf(const Node& panel);
     // A panel straight into the accelerated target; true when its backdrop was left out.
     void DrawPanel(Node& panel, bool dim);
     void DrawAccelerated(Engine& engine, const View& view);
