@@ -718,6 +718,8 @@ struct Painter::ShapeCaches {
     std::unordered_map<const Shape*, Entry> map;
 };
 
+Painter::Painter() = default;
+
 struct Painter::Child {
     std::uint64_t hash = 0;
     SDL_Rect box{0, 0, 0, 0};  // its shapes and their shadow

@@ -65,7 +65,7 @@ class Painter {
     const Stats& stats() const { return stats_; }
 
   private:
-    Painter() = default;
+    Painter();  // out of line: the scene's caches are complete only in Painter.cpp
 
     // Convex polygons on screen, each drawn as a fan of triangles; their points in one pool.
     struct Polys {
