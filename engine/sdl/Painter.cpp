@@ -122,6 +122,11 @@ std::uint32_t Hash(int x, int z) {
 // Sutherland–Hodgman against the four sides of a band one screen wide around the screen.
 int ClipToGuardBand(SDL_FPoint* pts, int n) {
     constexpr float kLo[2] = {-kW, -kH}, kHi[2] = {2.f * kW, 2.f * kH};
+    // Nearly always wholly inside: every side would keep each point as it is.
+    if (std::all_of(pts, pts + n, [&](SDL_FPoint p) {
+            return p.x >= kLo[0] && p.x <= kHi[0] && p.y >= kLo[1] && p.y <= kHi[1];
+        }))
+        return n;
     SDL_FPoint tmp[24];
     for (int side = 0; side < 4 && n >= 3; ++side) {
         const int axis = side / 2;
@@ -905,8 +910,8 @@ struct ShadowRay {
 // distance of that point from the centre. Four pixels at a time where SSE2 is, with the same
 // arithmetic as one at a time, so both give the same picture.
 template <bool kSoft>
-void ShadowRow(Uint32* __restrict px, int n, const ShadowRay& r) {
-    int i = 0;
+void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
+    int i = begin;
 #if defined(__SSE2__)
     const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
     const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y), sz = _mm_set1_ps(r.step.z);
@@ -916,7 +921,7 @@ void ShadowRow(Uint32* __restrict px, int n, const ShadowRay& r) {
     const __m128 level = _mm_set1_ps(-1e-5f), zero = _mm_setzero_ps();
     const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
     const __m128i none = _mm_setzero_si128();
-    __m128 k = _mm_setr_ps(0, 1, 2, 3);
+    __m128 k = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin)), _mm_setr_ps(0, 1, 2, 3));
     for (; i + 4 <= n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4))) {
         const __m128 dx = _mm_add_ps(rx, _mm_mul_ps(sx, k)), dy = _mm_add_ps(ry, _mm_mul_ps(sy, k)),
                      dz = _mm_add_ps(rz, _mm_mul_ps(sz, k));
@@ -1024,10 +1029,28 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
         ray.row = rot.Rotate(
             {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
         auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch) + x0;
+        // Where the row meets the disc, with a margin, when the camera has no roll (a row's
+        // rays then all meet the ground at one depth); the pixels tell exactly within it.
+        int begin = 0, end = x1 - x0;
+        if (std::abs(ax.y) * (x1 - x0) < 1e-6f * std::abs(ray.row.y)) {
+            if (ray.row.y > -0.9e-5f) continue;  // above the horizon
+            const double t = ray.height / ray.row.y;
+            const double a = ray.ex + ray.row.x * t - c.x, b = ax.x * t;
+            const double cz = ray.ez + ray.row.z * t - c.z, d = ax.z * t;
+            const double qa = b * b + d * d, qb = a * b + cz * d, qc = a * a + cz * cz - 1.02 * r2;
+            const double disc = qb * qb - qa * qc;
+            if (disc < 0) continue;
+            if (qa > 0) {
+                const double root = std::sqrt(disc);
+                begin = std::max(begin, static_cast<int>(std::floor((-qb - root) / qa)) - 2);
+                end = std::min(end, static_cast<int>(std::ceil((-qb + root) / qa)) + 3);
+                if (end <= begin) continue;
+            }
+        }
         if (soft)
-            ShadowRow<true>(px, x1 - x0, ray);
+            ShadowRow<true>(px, begin, end, ray);
         else
-            ShadowRow<false>(px, x1 - x0, ray);
+            ShadowRow<false>(px, begin, end, ray);
     }
     return true;
 }
