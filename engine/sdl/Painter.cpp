@@ -171,9 +171,31 @@ int CutBelowFloor(const Vec3* in, int n, Vec3* out) {
     return k;
 }
 
-// One row of a translucent fill; a plain loop the compiler turns into vector code.
+// One row of a translucent fill. Each channel is (c × ia + s × a) / 256 with ia + a = 256, at
+// most 255 × 256: four pixels at a time in 16-bit lanes where SSE2 is.
 void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(ia));
+        // The source's share per channel (b, g, r, and nothing in the fourth).
+        const __m128i add =
+            _mm_setr_epi16(static_cast<short>(srb & 0xFFFF), static_cast<short>(sg >> 8),
+                           static_cast<short>(srb >> 16), 0, static_cast<short>(srb & 0xFFFF),
+                           static_cast<short>(sg >> 8), static_cast<short>(srb >> 16), 0);
+        const __m128i none = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= n; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), keep), add), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), keep), add), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+        }
+    }
+#endif
+    for (; x < n; ++x) {
         const Uint32 p = row[x];
         const Uint32 rb = (((p & 0xFF00FF) * ia + srb) >> 8) & 0xFF00FF;
         const Uint32 g = (((p & 0x00FF00) * ia + sg) >> 8) & 0x00FF00;
@@ -1029,17 +1051,20 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
         ray.row = rot.Rotate(
             {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
         auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch) + x0;
-        // Where the row meets the disc, with a margin, when the camera has no roll (a row's
-        // rays then all meet the ground at one depth); the pixels tell exactly within it.
+        // Where the row meets the disc, with a margin: along the row the ray's ground point
+        // (e + d h / d.y) is off the disc where |(e - c) d.y + d h|² ≥ r² d.y², a quadratic in
+        // the pixel; the pixels tell exactly within it.
         int begin = 0, end = x1 - x0;
-        if (std::abs(ax.y) * (x1 - x0) < 1e-6f * std::abs(ray.row.y)) {
-            if (ray.row.y > -0.9e-5f) continue;  // above the horizon
-            const double t = ray.height / ray.row.y;
-            const double a = ray.ex + ray.row.x * t - c.x, b = ax.x * t;
-            const double cz = ray.ez + ray.row.z * t - c.z, d = ax.z * t;
-            const double qa = b * b + d * d, qb = a * b + cz * d, qc = a * a + cz * cz - 1.02 * r2;
+        {
+            const double h = ray.height, ux = ray.ex - c.x, uz = ray.ez - c.z, k2 = 1.02 * r2;
+            const double ax0 = ux * ray.row.y + h * ray.row.x, ax1 = ux * ax.y + h * ax.x;
+            const double az0 = uz * ray.row.y + h * ray.row.z, az1 = uz * ax.y + h * ax.z;
+            const double d0 = ray.row.y, d1 = ax.y;
+            const double qa = ax1 * ax1 + az1 * az1 - k2 * d1 * d1;
+            const double qb = ax0 * ax1 + az0 * az1 - k2 * d0 * d1;
+            const double qc = ax0 * ax0 + az0 * az0 - k2 * d0 * d0;
             const double disc = qb * qb - qa * qc;
-            if (disc < 0) continue;
+            if (qa > 0 && disc < 0) continue;
             if (qa > 0) {
                 const double root = std::sqrt(disc);
                 begin = std::max(begin, static_cast<int>(std::floor((-qb - root) / qa)) - 2);
