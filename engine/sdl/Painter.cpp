@@ -310,7 +310,8 @@ Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
     text_.reset();
-    if (target_) SDL_DestroyTexture(target_);
+    for (SDL_Texture* t : {target_, small_, visible_, outline_})
+        if (t) SDL_DestroyTexture(t);
     if (gpu_) renderer_ = ui_ = nullptr;  // the window's
     if (ui_) SDL_DestroyRenderer(ui_);
     if (work_) SDL_FreeSurface(work_);
@@ -525,6 +526,7 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
 }
 
 void Painter::DrawSilhouettes() {
+    if (gpu_) return DrawSilhouettesGpu();
     auto* base = static_cast<Uint8*>(surface_->pixels);
     for (const Polys::Poly& t : silhouetteTris_.list) {
         const Color c = silhouetteColors_[t.owner - 1];
@@ -550,6 +552,7 @@ void Painter::DrawSilhouettes() {
 }
 
 void Painter::Flush(Polys& polys) {
+    if (gpu_ && !silhouetteNodes_.empty()) KeepCovers(polys);
     // Runs of opaque and of translucent polygons, each one geometry call.
     const auto& list = polys.list;
     std::size_t i = 0;
@@ -1283,16 +1286,17 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
 
 // ---- the panels ----
 
-SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint) {
-    if (w <= 0 || h <= 0) return nullptr;
+SDL_Texture* Painter::Picture(const std::string& path, int gw, int gh, Color tint) {
+    if (gw <= 0 || gh <= 0) return nullptr;
     const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
                                   static_cast<std::uint32_t>(tint.g) << 16 |
                                   static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
-    const SizedKey<std::string_view> key{path, w, h, tintKey};
+    const SizedKey<std::string_view> key{path, gw, gh, tintKey};
     if (auto it = sized_.find(key); it != sized_.end()) {
         it->second.used = true;
         return it->second.texture;
     }
+    const int w = Px(gw), h = Px(gh);  // in output pixels
     auto src = pictures_.find(path);
     if (src == pictures_.end()) {
         std::string error;
@@ -1305,7 +1309,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         const int pw = pic.surface->w, ph = pic.surface->h;
         // Nine-slice: corners keep their size, edges and middle stretch (smoothly).
-        const int b = std::min({pic.border, w / 2, h / 2});
+        const int b = std::min({Px(pic.border), w / 2, h / 2});
         const int sb = b > 0 ? pic.border : 0;
         const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
         const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
@@ -1340,7 +1344,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         // A picture with no transparent pixel is copied, not blended: much cheaper in software.
         if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    sized_.emplace(SizedKey<std::string>{path, w, h, tintKey}, Sized{tex, true});
+    sized_.emplace(SizedKey<std::string>{path, gw, gh, tintKey}, Sized{tex, true});
     return tex;
 }
 
@@ -1729,7 +1733,8 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
     } else {
         const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            w, h};
-        SDL_RenderCopy(ui_, tex, nullptr, &dst);
+        const SDL_FRect at = OnPixels(r.x, r.y, Px(w), Px(h));
+        SDL_RenderCopyF(ui_, tex, nullptr, &at);
         Extend(dst);
     }
     if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
@@ -1741,8 +1746,7 @@ void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r,
                    true, static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
-    const float y = std::round(r.y + (r.h - b.h) / 2);
-    SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
+    const SDL_FRect dst = OnPixels(x, r.y + (r.h - b.h) / 2, b.pw, b.ph);
     SDL_SetTextureAlphaMod(b.texture, color.a);
     SDL_RenderCopyF(ui_, b.texture, nullptr, &dst);
     Extend(Outer(dst));
