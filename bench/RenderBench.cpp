@@ -43,6 +43,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
     painter->Draw(game.engine());  // pictures and text blocks made once
     const bool play = state.range(1) == 1, whole = state.range(1) == 2;
     int redrawn = 0;
+    double painted = 0, wholes = 0;
     for (auto _ : state) {
         if (play) {
             state.PauseTiming();
@@ -52,10 +53,16 @@ void BM_SoftwareFrame(benchmark::State& state) {
         if (whole) painter->Invalidate();
         painter->Draw(game.engine());
         redrawn += painter->stats().layersDrawn;
+        const SDL_Rect c = painter->changed();
+        painted += static_cast<double>(c.w) * c.h / (720.0 * 1280.0);
+        wholes += painter->stats().whole;
         benchmark::ClobberMemory();
     }
     state.counters["layers_redrawn"] =
         benchmark::Counter(redrawn, benchmark::Counter::kAvgIterations);
+    // What a frame paints again, as a share of the screen, and how often that is all of it.
+    state.counters["painted"] = benchmark::Counter(painted, benchmark::Counter::kAvgIterations);
+    state.counters["whole"] = benchmark::Counter(wholes, benchmark::Counter::kAvgIterations);
     state.counters["triangles"] = painter->stats().triangles;
     state.counters["texts"] = painter->stats().texts;
 }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
@@ -117,6 +120,11 @@ std::uint32_t Hash(int x, int z) {
 // Sutherland–Hodgman against the four sides of a band one screen wide around the screen.
 int ClipToGuardBand(SDL_FPoint* pts, int n) {
     constexpr float kLo[2] = {-kW, -kH}, kHi[2] = {2.f * kW, 2.f * kH};
+    // Nearly always wholly inside: every side would keep each point as it is.
+    if (std::all_of(pts, pts + n, [&](SDL_FPoint p) {
+            return p.x >= kLo[0] && p.x <= kHi[0] && p.y >= kLo[1] && p.y <= kHi[1];
+        }))
+        return n;
     SDL_FPoint tmp[24];
     for (int side = 0; side < 4 && n >= 3; ++side) {
         const int axis = side / 2;
@@ -139,6 +147,16 @@ int ClipToGuardBand(SDL_FPoint* pts, int n) {
     return n;
 }
 
+// Whether a polygon's bounding box meets the rectangle (edges touching count).
+bool Meets(const SDL_FPoint* s, int m, SDL_Rect clip) {
+    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+    for (int i = 0; i < m; ++i) {
+        minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
+        miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+    }
+    return !(maxx < clip.x || minx > clip.x + clip.w || maxy < clip.y || miny > clip.y + clip.h);
+}
+
 // The part of a world-space polygon at or above the floor (y >= 0); its point count.
 int CutBelowFloor(const Vec3* in, int n, Vec3* out) {
     int k = 0;
@@ -151,9 +169,31 @@ int CutBelowFloor(const Vec3* in, int n, Vec3* out) {
     return k;
 }
 
-// One row of a translucent fill; a plain loop the compiler turns into vector code.
+// One row of a translucent fill. Each channel is (c × ia + s × a) / 256 with ia + a = 256, at
+// most 255 × 256: four pixels at a time in 16-bit lanes where SSE2 is.
 void BlendRow(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 sg) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i keep = _mm_set1_epi16(static_cast<short>(ia));
+        // The source's share per channel (b, g, r, and nothing in the fourth).
+        const __m128i add =
+            _mm_setr_epi16(static_cast<short>(srb & 0xFFFF), static_cast<short>(sg >> 8),
+                           static_cast<short>(srb >> 16), 0, static_cast<short>(srb & 0xFFFF),
+                           static_cast<short>(sg >> 8), static_cast<short>(srb >> 16), 0);
+        const __m128i none = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+        for (; x + 4 <= n; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), keep), add), 8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), keep), add), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+        }
+    }
+#endif
+    for (; x < n; ++x) {
         const Uint32 p = row[x];
         const Uint32 rb = (((p & 0xFF00FF) * ia + srb) >> 8) & 0xFF00FF;
         const Uint32 g = (((p & 0x00FF00) * ia + sg) >> 8) & 0x00FF00;
@@ -202,6 +242,22 @@ Uint32 HoldUnderAlpha(Uint32 p) {
     const Uint32 r = std::min(a, p >> 16 & 255), g = std::min(a, p >> 8 & 255),
                  b = std::min(a, p & 255);
     return a << 24 | r << 16 | g << 8 | b;
+}
+
+// A row of a panel's pixels into its layer, each colour held under its alpha; four at a time
+// where SSE2 is.
+void HoldRow(const Uint32* __restrict in, Uint32* __restrict out, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        __m128i a = _mm_srli_epi32(p, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_min_epu8(p, a));
+    }
+#endif
+    for (; x < n; ++x) out[x] = HoldUnderAlpha(in[x]);
 }
 
 // Hashing what a panel shows.
@@ -268,6 +324,7 @@ bool Painter::SavePng(const std::string& path, std::string& error) const {
 void Painter::Draw(Engine& engine) {
     engine.PrepareDraw();  // a headless run leaves poses to the frame that shows them
     stats_ = {};
+    collected_ = false;
     time_ = engine.clock().realtimeExact();
     // Another text size: every panel is laid out again.
     if (text_->SetScale(engine.textScalePercent)) {
@@ -288,6 +345,7 @@ void Painter::Draw(Engine& engine) {
                 break;
             }
         // Only what changed is painted again: the rest of the surface already shows it.
+        Collect(engine, view);
         clip_ = FindChanged(engine, view, steps);
         stats_.whole = clip_.w == kW && clip_.h == kH;
         if (clip_.w > 0 && clip_.h > 0) {
@@ -303,7 +361,14 @@ void Painter::Draw(Engine& engine) {
             SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
             Composite(steps);
-            std::erase_if(merged_, [](Merged& m) { return !std::exchange(m.used, false); });
+            for (auto it = merged_.begin(); it != merged_.end();) {
+                if (std::exchange(it->used, false)) {
+                    ++it;
+                    continue;
+                }
+                if (spare_.size() < 2) spare_.push_back(std::move(it->flat));
+                it = merged_.erase(it);
+            }
         }
         for (auto it = layers_.begin(); it != layers_.end();)
             it = std::exchange(it->second.used, false) ? std::next(it) : layers_.erase(it);
@@ -346,6 +411,11 @@ Painter::View Painter::MainView(Engine& engine) const {
 }
 
 int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) const {
+    const int m = ProjectAll(view, pts, n, s);
+    return m >= 3 && Meets(s, m, clip_) ? m : 0;
+}
+
+int Painter::ProjectAll(const View& view, const Vec3* pts, int n, SDL_FPoint* s) const {
     Vec3 clipped[16];
     int m = 0;
     for (int i = 0; i < n && m < 15; ++i) {
@@ -364,31 +434,20 @@ int Painter::Project(const View& view, const Vec3* pts, int n, SDL_FPoint* s) co
     // Points near the camera project far off screen; SDL's rasteriser works in fixed point,
     // so the polygon is cut to a band around the screen first (exact: edges stay straight).
     m = ClipToGuardBand(s, m);
-    if (m < 3) return 0;
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
-    for (int i = 0; i < m; ++i) {
-        minx = std::min(minx, s[i].x), maxx = std::max(maxx, s[i].x);
-        miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    }
-    if (maxx < clip_.x || minx > clip_.x + clip_.w || maxy < clip_.y || miny > clip_.y + clip_.h)
-        return 0;
-    return m;
+    return m < 3 ? 0 : m;
+}
+
+void Painter::Polys::Add(const SDL_FPoint* pts, int n, SDL_Color color, float depth,
+                         std::uint8_t owner) {
+    list.push_back({static_cast<int>(points.size()), n, color, depth, color.a < 255, owner});
+    points.insert(points.end(), pts, pts + n);
 }
 
 void Painter::AddPolygon(const View& view, const Vec3* pts, int n, SDL_Color color, float depth,
-                         std::vector<Tri>& out) const {
+                         Polys& out) const {
     SDL_FPoint s[24];
     const int m = Project(view, pts, n, s);
-    for (int i = 1; i + 1 < m; ++i) {
-        Tri t;
-        t.v[0] = {s[0], color, {0, 0}};
-        t.v[1] = {s[i], color, {0, 0}};
-        t.v[2] = {s[i + 1], color, {0, 0}};
-        t.depth = depth;
-        t.translucent = color.a < 255;
-        t.owner = owner_;
-        out.push_back(t);
-    }
+    if (m >= 3) out.Add(s, m, color, depth, owner_);
 }
 
 void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color) {
@@ -405,29 +464,57 @@ void Painter::FillFlat(const View& view, const Vec3* pts, int n, SDL_Color color
     FillConvex(s, m, color);
 }
 
+namespace {
+// std::ceil for the screen's coordinates (well inside int), without a call into libm.
+int Ceil(float v) {
+    const int i = static_cast<int>(v);
+    return i < v ? i + 1 : i;
+}
+
+// A convex polygon's edges that are not level, each top-left inclusive at pixel centres.
+struct Edges {
+    SDL_FPoint a[24], b[24];
+    int n = 0;
+    int y0 = 0, y1 = 0;  // the rows whose centres it may cover, cut to clip
+    Edges(const SDL_FPoint* s, int m, SDL_Rect clip) {
+        float miny = 1e9f, maxy = -1e9f;
+        for (int i = 0; i < m; ++i) {
+            miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
+            const SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
+            if (p.y == q.y || n == 24) continue;
+            a[n] = p, b[n] = q, ++n;
+        }
+        y0 = std::max(clip.y, static_cast<int>(std::ceil(miny - 0.5f)));
+        y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+    }
+    // The row's pixels [x0, x1) inside the polygon and clip; false when none.
+    bool Span(int y, SDL_Rect clip, int& x0, int& x1) const {
+        const float sy = y + 0.5f;
+        float xl = 1e9f, xr = -1e9f;
+        for (int i = 0; i < n; ++i) {
+            if ((a[i].y <= sy) == (b[i].y <= sy)) continue;
+            const float x = a[i].x + (sy - a[i].y) / (b[i].y - a[i].y) * (b[i].x - a[i].x);
+            xl = std::min(xl, x), xr = std::max(xr, x);
+        }
+        if (xr < xl) return false;
+        x0 = std::max(clip.x, Ceil(xl - 0.5f));
+        x1 = std::min(clip.x + clip.w, Ceil(xr - 0.5f));
+        return x1 > x0;
+    }
+};
+}  // namespace
+
 void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
                          std::uint8_t owner) {
     // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
     // neither a gap nor an overlap.
-    float miny = 1e9f, maxy = -1e9f;
-    for (int i = 0; i < m; ++i) miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-    const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
-    const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+    const Edges edges(s, m, clip_);
     const Uint32 px =
         static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
     auto* base = static_cast<Uint8*>(surface_->pixels);
-    for (int y = y0; y < y1; ++y) {
-        const float sy = y + 0.5f;
-        float xl = 1e9f, xr = -1e9f;
-        for (int i = 0; i < m; ++i) {
-            const SDL_FPoint a = s[i], b = s[(i + 1) % m];
-            if ((a.y <= sy) == (b.y <= sy)) continue;
-            const float x = a.x + (sy - a.y) / (b.y - a.y) * (b.x - a.x);
-            xl = std::min(xl, x), xr = std::max(xr, x);
-        }
-        const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
-        const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
-        if (x1 <= x0) continue;
+    for (int y = edges.y0; y < edges.y1; ++y) {
+        int x0, x1;
+        if (!edges.Span(y, clip_, x0, x1)) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
         if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
@@ -437,27 +524,15 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
 void Painter::DrawSilhouettes() {
     if (gpu_) return DrawSilhouettesGpu();
     auto* base = static_cast<Uint8*>(surface_->pixels);
-    for (const Tri& t : silhouetteTris_) {
+    for (const Polys::Poly& t : silhouetteTris_.list) {
         const Color c = silhouetteColors_[t.owner - 1];
         const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
         const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
-        const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
-        const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
-        const SDL_FPoint p[3] = {t.v[0].position, t.v[1].position, t.v[2].position};
-        const int y0 = std::max(clip_.y, static_cast<int>(std::ceil(miny - 0.5f)));
-        const int y1 = std::min(clip_.y + clip_.h, static_cast<int>(std::ceil(maxy - 0.5f)));
-        for (int y = y0; y < y1; ++y) {
-            const float sy = y + 0.5f;
-            float xl = 1e9f, xr = -1e9f;
-            for (int i = 0; i < 3; ++i) {
-                const SDL_FPoint e0 = p[i], e1 = p[(i + 1) % 3];
-                if ((e0.y <= sy) == (e1.y <= sy)) continue;
-                const float x = e0.x + (sy - e0.y) / (e1.y - e0.y) * (e1.x - e0.x);
-                xl = std::min(xl, x), xr = std::max(xr, x);
-            }
-            const int x0 = std::max(clip_.x, static_cast<int>(std::ceil(xl - 0.5f)));
-            const int x1 = std::min(clip_.x + clip_.w, static_cast<int>(std::ceil(xr - 0.5f)));
+        const Edges edges(silhouetteTris_.points.data() + t.first, t.n, clip_);
+        for (int y = edges.y0; y < edges.y1; ++y) {
+            int x0, x1;
+            if (!edges.Span(y, clip_, x0, x1)) continue;
             auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
             std::uint8_t* own = owners_.data() + y * kW;
             // Covered where a nearer face of something else was filled over it; each pixel
@@ -472,37 +547,43 @@ void Painter::DrawSilhouettes() {
     silhouetteTris_.clear();
 }
 
-void Painter::Flush(std::vector<Tri>& tris) {
-    if (gpu_ && !silhouetteNodes_.empty()) KeepCovers(tris);
-    // Runs of opaque and of translucent triangles, each one geometry call.
+void Painter::Flush(Polys& polys) {
+    if (gpu_ && !silhouetteNodes_.empty()) KeepCovers(polys);
+    // Runs of opaque and of translucent polygons, each one geometry call.
+    const auto& list = polys.list;
     std::size_t i = 0;
-    while (i < tris.size()) {
-        const bool translucent = tris[i].translucent;
+    while (i < list.size()) {
+        const bool translucent = list[i].translucent;
         std::size_t j = i;
         if (!translucent && !gpu_) {
-            // Opaque triangles by spans straight into the surface, in their order: SDL's
+            // Opaque polygons by spans straight into the surface, in their order: SDL's
             // software fill tests every pixel of each triangle's bounding box.
             SDL_RenderFlush(renderer_);
-            for (; j < tris.size() && !tris[j].translucent; ++j) {
-                const SDL_FPoint p[3] = {tris[j].v[0].position, tris[j].v[1].position,
-                                         tris[j].v[2].position};
-                FillConvex(p, 3, tris[j].v[0].color, !silhouetteNodes_.empty(), tris[j].owner);
-                if (tris[j].owner) silhouetteTris_.push_back(tris[j]);
+            for (; j < list.size() && !list[j].translucent; ++j) {
+                const Polys::Poly& p = list[j];
+                const SDL_FPoint* pts = polys.points.data() + p.first;
+                FillConvex(pts, p.n, p.color, !silhouetteNodes_.empty(), p.owner);
+                if (p.owner) silhouetteTris_.Add(pts, p.n, p.color, p.depth, p.owner);
             }
             i = j;
             continue;
         }
         verts_.clear();
-        for (; j < tris.size() && tris[j].translucent == translucent; ++j)
-            verts_.insert(verts_.end(), tris[j].v, tris[j].v + 3);
+        for (; j < list.size() && list[j].translucent == translucent; ++j) {
+            const Polys::Poly& p = list[j];
+            const SDL_FPoint* pts = polys.points.data() + p.first;
+            for (int k = 1; k + 1 < p.n; ++k)
+                for (const SDL_FPoint& v : {pts[0], pts[k], pts[k + 1]})
+                    verts_.push_back({v, p.color, {0, 0}});
+        }
         SDL_SetRenderDrawBlendMode(renderer_,
                                    translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
                            nullptr, 0);
         i = j;
     }
-    stats_.triangles += static_cast<int>(tris.size());
-    tris.clear();
+    for (const Polys::Poly& p : list) stats_.triangles += p.n - 2;
+    polys.clear();
 }
 
 namespace {
@@ -520,12 +601,27 @@ float GroundLight(float distFromFocus) {
 }
 }  // namespace
 
+struct Painter::TileCache {
+    std::uint64_t key = 0;
+    struct Tile {
+        int first, n;  // its points
+        SDL_Color color;
+        float depth;
+    };
+    std::vector<Tile> tiles;
+    std::vector<SDL_FPoint> points;
+};
+
 void Painter::DrawGround(const View& view) {
     Vec3 focus = view.pos;
     if (view.forward.y < -0.05f) focus = view.pos + view.forward * (-view.pos.y / view.forward.y);
     // The light tiles are the plane itself, filled row by row (each screen row of a camera
     // without roll meets the ground at one depth); the sky shows above the horizon.
     const Quat rot = view.inverse.Inverse();
+    if (gpu_ || !collected_)
+        covered_.assign(kH, 0);
+    else
+        CoveredRows(view);
     constexpr int kBand = 4;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     for (int y = clip_.y / kBand * kBand; y < clip_.y + clip_.h; y += kBand) {
@@ -546,12 +642,33 @@ void Painter::DrawGround(const View& view) {
         }
         const Uint32 px = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
         for (int row = std::max(y, clip_.y); row < std::min(clip_.y + clip_.h, y + kBand); ++row) {
+            if (covered_[row]) continue;
             auto* p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
                                                 row * surface_->pitch);
             std::fill(p + clip_.x, p + clip_.x + clip_.w, px);
         }
     }
-    // Dark and stone tiles on top, snapped to the grid so they do not swim.
+    // Dark and stone tiles on top, snapped to the grid so they do not swim. Where they land
+    // on screen is kept while the view and the map's floor stay as they are.
+    Hasher key;
+    for (const Vec3 v : {view.pos, view.forward}) key.Add(v.x), key.Add(v.y), key.Add(v.z);
+    key.Add(view.inverse.w), key.Add(view.inverse.x), key.Add(view.inverse.y);
+    key.Add(view.inverse.z), key.Add(view.focal), key.Add(view.nearPlane);
+    for (const Cover& c : cover_) key.Add(c.x0), key.Add(c.z0), key.Add(c.x1), key.Add(c.z1);
+    if (!tiles_) tiles_ = std::make_unique<TileCache>();
+    if (tiles_->key != key.h || tiles_->tiles.empty()) PlaceTiles(view, focus);
+    tiles_->key = key.h;
+    for (const TileCache::Tile& tile : tiles_->tiles) {
+        const SDL_FPoint* s = tiles_->points.data() + tile.first;
+        if (Meets(s, tile.n, clip_)) tris_.Add(s, tile.n, tile.color, tile.depth, 0);
+    }
+    Flush(tris_);
+}
+
+void Painter::PlaceTiles(const View& view, Vec3 focus) {
+    TileCache& cache = *tiles_;
+    cache.points.clear();
+    cache.tiles.clear();
     constexpr float kTile = 2.0f;
     constexpr int kRadius = 18;
     const int cx = static_cast<int>(std::floor(focus.x / kTile));
@@ -576,15 +693,17 @@ void Painter::DrawGround(const View& view) {
                 behind += v[k].z < view.nearPlane;
             }
             if (behind == 4) continue;
+            SDL_FPoint s[24];
+            const int m = ProjectAll(view, v, 4, s);
+            if (m < 3) continue;
             const float noise = ((h & 255) / 255.f - 0.5f) * 0.1f;
             const float dist = std::hypot(x0 + kTile / 2 - focus.x, z0 + kTile / 2 - focus.z);
             const float depth = (v[0].z + v[2].z) / 2;
-            AddPolygon(
-                view, v, 4,
-                GroundColour(stone ? kGroundStone : kGroundDark, GroundLight(dist) + noise, depth),
-                depth, tris_);
+            const SDL_Color color =
+                GroundColour(stone ? kGroundStone : kGroundDark, GroundLight(dist) + noise, depth);
+            cache.tiles.push_back({static_cast<int>(cache.points.size()), m, color, depth});
+            cache.points.insert(cache.points.end(), s, s + m);
         }
-    Flush(tris_);
 }
 
 namespace {
@@ -603,81 +722,298 @@ bool IsGroundLayer(const Shape& s, const Frame& f, float* top) {
     *top = f.o.y + height / 2;
     return height < 0.35f && *top < 0.4f;
 }
-bool HasShape(const Node& n) {
-    if (!n.activeSelf()) return false;
-    if (const Shape* s = n.GetComponent<Shape>()) {
-        float top;
-        if (!IsGroundLayer(*s, FrameOf(n), &top)) return true;
-    }
-    for (const auto& c : n.children())
-        if (HasShape(*c)) return true;
-    return false;
-}
 }  // namespace
 
-void Painter::FindGroundCover(Engine& engine) {
+struct Painter::Part {
+    Shape* shape;
+    Frame frame;
+    float top;
+    bool ground;
+    bool unsure;  // a corner behind the camera: it may show anywhere
+    SDL_Rect box;
+    const Silhouette* silhouette;  // the nearest on it or above it
+    std::uint64_t hash;            // of everything its faces are made from
+};
+
+struct Painter::ShapeCaches {
+    struct Entry {
+        std::uint64_t key = 0;
+        bool placed = false, seen = true;
+        Polys polys;
+    };
+    std::unordered_map<const Shape*, Entry> map;
+};
+
+Painter::Painter() = default;
+
+struct Painter::Child {
+    std::uint64_t hash = 0;
+    SDL_Rect box{0, 0, 0, 0};  // its shapes and their shadow
+    bool shadow = false;       // casts a blob shadow
+    Vec3 centre;
+    float radius = 0.3f;
+};
+
+void Painter::Collect(Engine& engine, const View& view) {
+    collected_ = true;
+    if (!shapes_) shapes_ = std::make_unique<ShapeCaches>();
+    Hasher vk;
+    for (const Vec3 v : {view.pos, view.forward}) vk.Add(v.x), vk.Add(v.y), vk.Add(v.z);
+    vk.Add(view.inverse.w), vk.Add(view.inverse.x), vk.Add(view.inverse.y);
+    vk.Add(view.inverse.z), vk.Add(view.focal), vk.Add(view.nearPlane), vk.Add(view.farPlane);
+    viewKey_ = vk.h;
+    // Faces of shapes not drawn for two seconds go.
+    if (frames_ % 120 == 0)
+        for (auto it = shapes_->map.begin(); it != shapes_->map.end();)
+            it = std::exchange(it->second.seen, false) ? std::next(it) : shapes_->map.erase(it);
+    parts_.clear();
+    children_.clear();
     cover_.clear();
-    for (const auto& child : engine.sceneRoot().children()) {
-        if (!child->IsAlive() || !child->activeSelf()) continue;
-        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
-            if (s.kind != Shape::Kind::Box || s.color.a < 255 || !s.enabled ||
-                !s.node().activeInHierarchy())
-                return;
-            const Frame f = FrameOf(s.node());
-            float top;
-            if (!IsGroundLayer(s, f, &top)) return;
-            // Only boxes lying square to the world's axes: their top is an axis-aligned rectangle.
+    const Node& root = engine.sceneRoot();
+    bool rootChain = true;
+    for (const Node* n = &root; n; n = n->parent()) rootChain = rootChain && n->activeSelf();
+    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+        const Vec3 v = view.inverse.Rotate(p - view.pos);
+        if (v.z < view.nearPlane) return false;
+        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
+        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
+        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+        return true;
+    };
+    auto padded = [](float minx, float maxx, float miny, float maxy) {
+        const int x0 = static_cast<int>(std::floor(minx)) - 2,
+                  y0 = static_cast<int>(std::floor(miny)) - 2;
+        return SDL_Rect{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
+                        static_cast<int>(std::ceil(maxy)) + 3 - y0};
+    };
+    // What one child of the root gathers on the way down.
+    struct Walk {
+        Child* child = nullptr;  // null for the root's own shape
+        bool boxed = false;      // alive and shown itself: hashed, boxed, covering
+        bool hasShape = false;   // a shape standing up, reached through shown nodes
+        Hasher hash;
+        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+        bool any = false, unsure = false;
+    };
+    // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
+    auto own = [&](const Node& node, bool chain, bool path, const Silhouette*& sil, Walk& w) {
+        Shape* shape = nullptr;
+        const Silhouette* mine = nullptr;
+        for (const auto& comp : node.components()) {
+            Component* c = comp.get();
+            if (!shape)
+                if (auto* sh = dynamic_cast<Shape*>(c); sh && sh->IsAlive()) shape = sh;
+            if (!mine)
+                if (auto* si = dynamic_cast<const Silhouette*>(c); si && si->IsAlive()) mine = si;
+        }
+        if (mine) sil = mine;
+        if (shape) {
+            const Frame f = FrameOf(node);
+            float top = 0;
+            const bool ground = IsGroundLayer(*shape, f, &top);
+            const bool active = chain && node.IsAlive();
+            if (path && !ground) w.hasShape = true;
+            const Vec3 c = w.child ? w.child->centre : Vec3{};
+            if (w.child && shape->color.a == 255 && active && !ground) {
+                const float ext =
+                    std::max(f.x.Length() * shape->size.x, f.z.Length() * shape->size.z) / 2;
+                w.child->radius =
+                    std::max(w.child->radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
+            }
+            if (shape->enabled && active && shape->color.a != 0) {
+                Hasher ph;
+                for (const Vec3 v : {f.o, f.x, f.y, f.z, shape->size})
+                    ph.Add(v.x), ph.Add(v.y), ph.Add(v.z);
+                ph.Add(shape->color);
+                ph.Add(static_cast<std::uint64_t>(shape->kind));
+                Part part{shape, f, top, ground, false, {0, 0, 0, 0}, sil, ph.h};
+                float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
+                if (w.boxed) {
+                    for (const Vec3 v : {f.o, f.x, f.y, f.z, shape->size})
+                        w.hash.Add(v.x), w.hash.Add(v.y), w.hash.Add(v.z);
+                    w.hash.Add(shape->color);
+                    w.hash.Add(static_cast<std::uint64_t>(shape->kind));
+                    w.any = true;
+                }
+                for (int i = 0; i < 8; ++i) {
+                    const Vec3 p = f.o + f.x * (shape->size.x * (i & 1 ? 0.5f : -0.5f)) +
+                                   f.y * (shape->size.y * (i & 2 ? 0.5f : -0.5f)) +
+                                   f.z * (shape->size.z * (i & 4 ? 0.5f : -0.5f));
+                    if (!project(p, minx, maxx, miny, maxy)) part.unsure = true;
+                    if (!w.boxed) continue;
+                    if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+                    w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
+                }
+                if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
+                parts_.push_back(part);
+            }
+            // Only boxes lying square to the world's axes: their top is an axis-aligned
+            // rectangle the floor's tiles would be hidden under.
             constexpr float e = 1e-4f;
-            if (std::abs(f.x.y) > e || std::abs(f.x.z) > e || std::abs(f.z.x) > e ||
-                std::abs(f.z.y) > e)
-                return;
-            const float hx = std::abs(f.x.x) * s.size.x / 2, hz = std::abs(f.z.z) * s.size.z / 2;
-            cover_.push_back({f.o.x - hx, f.o.z - hz, f.o.x + hx, f.o.z + hz});
-        });
+            if (w.boxed && shape->kind == Shape::Kind::Box && shape->color.a == 255 &&
+                shape->enabled && active && ground && std::abs(f.x.y) <= e &&
+                std::abs(f.x.z) <= e && std::abs(f.z.x) <= e && std::abs(f.z.y) <= e) {
+                const float hx = std::abs(f.x.x) * shape->size.x / 2,
+                            hz = std::abs(f.z.z) * shape->size.z / 2;
+                cover_.push_back({f.o.x - hx, f.o.z - hz, f.o.x + hx, f.o.z + hz});
+            }
+        }
+    };
+    auto visit = [&](auto& self, const Node& node, bool chain, bool path, const Silhouette* sil,
+                     Walk& w) -> void {
+        own(node, chain, path, sil, w);
+        for (const auto& ch : node.children())
+            self(self, *ch, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
+    };
+    const Silhouette* rootSil = root.GetComponentInParent<Silhouette>();
+    {
+        // The root's own shape, drawn like any other, belongs to no child.
+        Walk w;
+        const Silhouette* sil = rootSil;
+        own(root, rootChain, false, sil, w);
     }
+    children_.reserve(root.children().size());
+    for (const auto& node : root.children()) {
+        Child& child = children_.emplace_back();
+        child.centre = node->position();
+        Walk w;
+        w.child = &child;
+        w.boxed = node->IsAlive() && node->activeSelf();
+        visit(visit, *node, rootChain && node->activeSelf(), node->activeSelf(), rootSil, w);
+        if (!w.boxed) continue;
+        child.hash = w.hash.h;
+        child.shadow = w.hasShape && child.radius <= 6;
+        if (!w.any) continue;
+        // Its blob shadow lies on the ground around it.
+        const Vec3 c = child.centre;
+        const float r = w.reach * 1.4f + 0.2f;
+        for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
+                             Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
+            if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+        child.box = w.unsure ? SDL_Rect{0, 0, kW, kH} : padded(w.minx, w.maxx, w.miny, w.maxy);
+    }
+    // The shadow as drawn may reach further than the square above.
+    for (Child& child : children_) {
+        SDL_Rect sb;
+        if (!child.shadow || !ShadowBox(view, child.centre, child.radius * 1.25f, sb)) continue;
+        SDL_UnionRect(&child.box, &sb, &child.box);
+    }
+    const SDL_Rect screen{0, 0, kW, kH};
+    for (Child& child : children_)
+        if (!SDL_IntersectRect(&child.box, &screen, &child.box)) child.box = {0, 0, 0, 0};
+}
+
+void Painter::FindGroundCover(Engine& engine) {
+    if (!collected_) Collect(engine, MainView(engine));
 }
 
 void Painter::DrawShadows(Engine& engine, const View& view) {
+    if (!collected_) Collect(engine, view);
     const bool soft = engine.platform().shadowQuality() >= 2;
-    for (const auto& child : engine.sceneRoot().children()) {
-        if (!child->IsAlive() || !HasShape(*child)) continue;
-        const Vec3 c = child->position();
-        float radius = 0.3f;
-        child->ForEachComponentInChildren<Shape>([&](Shape& s) {
-            if (s.color.a < 255 || !s.node().activeInHierarchy()) return;
-            const Frame f = FrameOf(s.node());
-            float top;
-            if (IsGroundLayer(s, f, &top)) return;
-            const float ext = std::max(f.x.Length() * s.size.x, f.z.Length() * s.size.z) / 2;
-            radius = std::max(radius, std::hypot(f.o.x - c.x, f.o.z - c.z) * 0.7f + ext);
-        });
-        if (radius > 6) continue;  // scenery spread over the map, not one actor
-        radius *= 1.25f;
-        if (BlendShadow(view, c, radius, soft)) ++stats_.shadows;
-    }
+    for (const Child& child : children_)
+        if (child.shadow && BlendShadow(view, child.centre, child.radius * 1.25f, soft))
+            ++stats_.shadows;
 }
 
-bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
-    // A dark disc on the ground, blended straight into the surface: each pixel's ray meets the
-    // ground, and the disc darkens by the distance of that point from the centre.
-    constexpr float kHeight = 0.02f;
-    const Vec3 centre = view.inverse.Rotate(Vec3{c.x, kHeight, c.z} - view.pos);
+namespace {
+constexpr float kShadowHeight = 0.02f;
+
+// A row of screen rays, one a pixel, meeting the ground around a shadow's centre.
+struct ShadowRay {
+    Vec3 row, step;    // the ray through the row's first pixel; one pixel to the right
+    float height;      // of the shadow above the eye (negative)
+    float ex, ez;      // the eye
+    float cx, cz, r2;  // the disc
+    float inner;       // its darkness at the centre
+};
+
+// One row of a blob shadow: each pixel's ray meets the ground, and the disc darkens by the
+// distance of that point from the centre. Four pixels at a time where SSE2 is, with the same
+// arithmetic as one at a time, so both give the same picture.
+template <bool kSoft>
+void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
+    const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y), sz = _mm_set1_ps(r.step.z);
+    const __m128 height = _mm_set1_ps(r.height), ex = _mm_set1_ps(r.ex), ez = _mm_set1_ps(r.ez);
+    const __m128 cx = _mm_set1_ps(r.cx), cz = _mm_set1_ps(r.cz), r2 = _mm_set1_ps(r.r2);
+    const __m128 inner = _mm_set1_ps(r.inner), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
+    const __m128 level = _mm_set1_ps(-1e-5f), zero = _mm_setzero_ps();
+    const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i none = _mm_setzero_si128();
+    __m128 k = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin)), _mm_setr_ps(0, 1, 2, 3));
+    for (; i + 4 <= n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4))) {
+        const __m128 dx = _mm_add_ps(rx, _mm_mul_ps(sx, k)), dy = _mm_add_ps(ry, _mm_mul_ps(sy, k)),
+                     dz = _mm_add_ps(rz, _mm_mul_ps(sz, k));
+        const __m128 t = _mm_div_ps(height, dy);
+        const __m128 hx = _mm_sub_ps(_mm_add_ps(ex, _mm_mul_ps(dx, t)), cx);
+        const __m128 hz = _mm_sub_ps(_mm_add_ps(ez, _mm_mul_ps(dz, t)), cz);
+        const __m128 q = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hz, hz));
+        const __m128 on = _mm_and_ps(_mm_cmple_ps(dy, level), _mm_cmplt_ps(q, r2));
+        if (_mm_movemask_ps(on) == 0) continue;
+        const __m128 alpha =
+            kSoft ? _mm_mul_ps(inner, _mm_sub_ps(one, _mm_sqrt_ps(_mm_div_ps(q, r2)))) : inner;
+        const __m128i keep =
+            _mm_sub_epi32(full, _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(alpha, zero), half)));
+        // Each channel times its pixel's keep, over 256, in 16-bit lanes (at most 255 × 256).
+        const __m128i k16 = _mm_packs_epi32(keep, keep);
+        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
+        const __m128i dark = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        const __m128i mask = _mm_castps_si128(on);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
+                         _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, p)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const float k1 = static_cast<float>(i);
+        const float dx = r.row.x + r.step.x * k1, dy = r.row.y + r.step.y * k1,
+                    dz = r.row.z + r.step.z * k1;
+        if (dy > -1e-5f) continue;
+        const float t = r.height / dy;
+        const float hx = r.ex + dx * t - r.cx, hz = r.ez + dz * t - r.cz;
+        const float q = hx * hx + hz * hz;
+        if (q >= r.r2) continue;
+        const float alpha = kSoft ? r.inner * (1 - std::sqrt(q / r.r2)) : r.inner;
+        const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
+        const Uint32 p = px[i];
+        px[i] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
+                ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
+    }
+}
+}  // namespace
+
+bool Painter::ShadowBox(const View& view, Vec3 c, float radius, SDL_Rect& box) const {
+    const Vec3 centre = view.inverse.Rotate(Vec3{c.x, kShadowHeight, c.z} - view.pos);
     if (centre.z < view.nearPlane) return false;
     float minx = kW, maxx = 0, miny = kH, maxy = 0;
     for (int i = 0; i < 16; ++i) {
         const float a = 6.2831853f * i / 16;
-        const Vec3 p = view.inverse.Rotate(
-            Vec3{c.x + radius * 1.1f * std::cos(a), kHeight, c.z + radius * 1.1f * std::sin(a)} -
-            view.pos);
+        const Vec3 p = view.inverse.Rotate(Vec3{c.x + radius * 1.1f * std::cos(a), kShadowHeight,
+                                                c.z + radius * 1.1f * std::sin(a)} -
+                                           view.pos);
         if (p.z < view.nearPlane) return false;
         const float sx = kW / 2.f + p.x * view.focal / p.z, sy = kH / 2.f - p.y * view.focal / p.z;
         minx = std::min(minx, sx), maxx = std::max(maxx, sx);
         miny = std::min(miny, sy), maxy = std::max(maxy, sy);
     }
-    const int x0 = std::max(clip_.x, static_cast<int>(minx)),
-              x1 = std::min(clip_.x + clip_.w, static_cast<int>(maxx) + 1);
-    const int y0 = std::max(clip_.y, static_cast<int>(miny)),
-              y1 = std::min(clip_.y + clip_.h, static_cast<int>(maxy) + 1);
+    const int x0 = static_cast<int>(minx), y0 = static_cast<int>(miny);
+    box = {x0, y0, static_cast<int>(maxx) + 1 - x0, static_cast<int>(maxy) + 1 - y0};
+    return true;
+}
+
+bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
+    // A dark disc on the ground, blended straight into the surface: each pixel's ray meets the
+    // ground, and the disc darkens by the distance of that point from the centre.
+    constexpr float kHeight = kShadowHeight;
+    SDL_Rect sb;
+    if (!ShadowBox(view, c, radius, sb)) return false;
+    const int x0 = std::max(clip_.x, sb.x), x1 = std::min(clip_.x + clip_.w, sb.x + sb.w);
+    const int y0 = std::max(clip_.y, sb.y), y1 = std::min(clip_.y + clip_.h, sb.y + sb.h);
     if (x0 >= x1 || y0 >= y1) return false;
     if (gpu_) {
         // A fan on the ground: dark at the centre, fading to the rim when soft.
@@ -709,49 +1045,148 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
     const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
     const float inner = soft ? 170.f : 130.f, r2 = radius * radius;
     auto* base = static_cast<Uint8*>(surface_->pixels);
+    ShadowRay ray{{}, ax, kHeight - view.pos.y, view.pos.x, view.pos.z, c.x, c.z, r2, inner};
     for (int y = y0; y < y1; ++y) {
-        const Vec3 row = rot.Rotate(
+        ray.row = rot.Rotate(
             {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
-        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
-        for (int x = x0; x < x1; ++x) {
-            const Vec3 d = row + ax * static_cast<float>(x - x0);
-            if (d.y > -1e-5f) continue;
-            const float t = (kHeight - view.pos.y) / d.y;
-            const float hx = view.pos.x + d.x * t - c.x, hz = view.pos.z + d.z * t - c.z;
-            const float q = hx * hx + hz * hz;
-            if (q >= r2) continue;
-            const float alpha = soft ? inner * (1 - std::sqrt(q / r2)) : inner;
-            const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
-            const Uint32 p = px[x];
-            px[x] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
-                    ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
+        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch) + x0;
+        // Where the row meets the disc, with a margin: along the row the ray's ground point
+        // (e + d h / d.y) is off the disc where |(e - c) d.y + d h|² ≥ r² d.y², a quadratic in
+        // the pixel; the pixels tell exactly within it.
+        int begin = 0, end = x1 - x0;
+        {
+            const double h = ray.height, ux = ray.ex - c.x, uz = ray.ez - c.z, k2 = 1.02 * r2;
+            const double ax0 = ux * ray.row.y + h * ray.row.x, ax1 = ux * ax.y + h * ax.x;
+            const double az0 = uz * ray.row.y + h * ray.row.z, az1 = uz * ax.y + h * ax.z;
+            const double d0 = ray.row.y, d1 = ax.y;
+            const double qa = ax1 * ax1 + az1 * az1 - k2 * d1 * d1;
+            const double qb = ax0 * ax1 + az0 * az1 - k2 * d0 * d1;
+            const double qc = ax0 * ax0 + az0 * az0 - k2 * d0 * d0;
+            const double disc = qb * qb - qa * qc;
+            if (qa > 0 && disc < 0) continue;
+            if (qa > 0) {
+                const double root = std::sqrt(disc);
+                begin = std::max(begin, static_cast<int>(std::floor((-qb - root) / qa)) - 2);
+                end = std::min(end, static_cast<int>(std::ceil((-qb + root) / qa)) + 3);
+                if (end <= begin) continue;
+            }
         }
+        if (soft)
+            ShadowRow<true>(px, begin, end, ray);
+        else
+            ShadowRow<false>(px, begin, end, ray);
     }
     return true;
 }
 
+void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const {
+    out.clear();
+    const Shape& s = *part.shape;
+    const Frame& f = part.frame;
+    const Mesh& mesh = MeshOf(s.kind);
+    Vec3 world[64], local[64];
+    const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 p = mesh.points[i] * s.size;
+        world[i] = f.o + f.x * p.x + f.y * p.y + f.z * p.z;
+        local[i] = view.inverse.Rotate(world[i] - view.pos);
+    }
+    const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
+    if (!groundLayer && (centre.z < -10 || centre.z > view.farPlane)) return;
+    for (const auto& face : mesh.faces) {
+        Vec3 pts[16], mid;
+        const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
+        for (int k = 0; k < m; ++k) {
+            pts[k] = local[face[k]];
+            mid = mid + world[face[k]];
+        }
+        mid = mid * (1.f / m);
+        // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
+        // scenery can stand half sunk (hills, mountains) without showing through the ground.
+        Vec3 cut[32];
+        int mc = 0;
+        if (!groundLayer && std::any_of(face.begin(), face.begin() + m,
+                                        [&](int i) { return world[i].y < -1e-3f; })) {
+            Vec3 wp[16];
+            for (int k = 0; k < m; ++k) wp[k] = world[face[k]];
+            mc = CutBelowFloor(wp, m, cut);
+            if (mc < 3) continue;
+            for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
+        }
+        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
+                          .Normalized();
+        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
+        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
+        const Vec3 vm = view.inverse.Rotate(mid - view.pos);
+        // A wide face is lit and fogged at the point nearest the view, not its far centre.
+        const float depth =
+            groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
+                        : vm.z;
+        SDL_Color c = Lit(s.color, normal, depth);
+        if (groundLayer) c = Lerp(c, kFloorShade, 0.22f);  // the floor stays behind the actors
+        SDL_FPoint on[24];
+        const int k = mc > 0 ? ProjectAll(view, cut, mc, on) : ProjectAll(view, pts, m, on);
+        // The floor's translucent faces go with the others at depth 0; its opaque ones fill.
+        if (k >= 3) out.Add(on, k, c, groundLayer ? 0.f : vm.z, 0);
+    }
+}
+
+const Painter::Polys& Painter::FacesOf(const View& view, const Part& part, bool groundLayer) {
+    // A shape unchanged under an unchanged view lands where it did.
+    Hasher key;
+    key.Add(part.hash), key.Add(viewKey_), key.Add(static_cast<std::uint64_t>(groundLayer));
+    ShapeCaches::Entry& cache = shapes_->map[part.shape];
+    if (!cache.placed || cache.key != key.h) {
+        Tessellate(view, part, groundLayer, cache.polys);
+        cache.key = key.h;
+        cache.placed = true;
+    }
+    cache.seen = true;
+    return cache.polys;
+}
+
+void Painter::CoveredRows(const View& view) {
+    // Rows of what this frame paints that an opaque floor face fills from side to side: the
+    // plane under them would be painted over.
+    covered_.assign(kH, 0);
+    for (const Part& part : parts_) {
+        if (!part.ground || (!part.unsure && !SDL_HasIntersection(&part.box, &clip_))) continue;
+        const Polys& faces = FacesOf(view, part, true);
+        for (const Polys::Poly& p : faces.list) {
+            const SDL_FPoint* pts = faces.points.data() + p.first;
+            float minx = 1e9f, maxx = -1e9f;
+            for (int i = 0; i < p.n; ++i)
+                minx = std::min(minx, pts[i].x), maxx = std::max(maxx, pts[i].x);
+            if (p.translucent || minx > clip_.x || maxx < clip_.x + clip_.w) continue;
+            const Edges edges(pts, p.n, clip_);
+            for (int y = edges.y0; y < edges.y1; ++y) {
+                int x0, x1;
+                if (edges.Span(y, clip_, x0, x1) && x0 == clip_.x && x1 == clip_.x + clip_.w)
+                    covered_[y] = 1;
+            }
+        }
+    }
+}
+
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // The ground layer (flat shapes lying on the ground: the map's floor, roads, clearings)
-    // is drawn first, lowest first; everything else is sorted far to near by face.
-    struct Item {
-        Shape* shape;
-        Frame frame;
-        float top;
-    };
-    std::vector<Item> items;
-    engine.sceneRoot().ForEachComponentInChildren<Shape>([&](Shape& s) {
-        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
-        const Frame f = FrameOf(s.node());
-        float top = 0;
-        if (IsGroundLayer(s, f, &top) == groundLayer) items.push_back({&s, f, top});
-    });
+    // is drawn first, lowest first; everything else is sorted far to near by face. A shape
+    // whose box misses what this frame paints has nothing to draw.
+    if (!collected_) Collect(engine, view);
+    order_.clear();
+    for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
+        const Part& p = parts_[i];
+        if (p.ground == groundLayer && (p.unsure || SDL_HasIntersection(&p.box, &clip_)))
+            order_.push_back(i);
+    }
     if (groundLayer)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.top < b.top; });
-    for (const Item& it : items) {
-        const Shape& s = *it.shape;
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return parts_[a].top < parts_[b].top; });
+    for (const int index : order_) {
+        const Part& it = parts_[index];
         owner_ = 0;
-        if (const auto* sil = groundLayer ? nullptr : s.node().GetComponentInParent<Silhouette>()) {
+        if (const auto* sil = groundLayer ? nullptr : it.silhouette) {
             const Node* who = &sil->node();
             auto found = std::find(silhouetteNodes_.begin(), silhouetteNodes_.end(), who);
             if (found == silhouetteNodes_.end() && silhouetteNodes_.size() < 250) {
@@ -762,116 +1197,32 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
             if (found != silhouetteNodes_.end())
                 owner_ = static_cast<std::uint8_t>(found - silhouetteNodes_.begin() + 1);
         }
-        const Frame& f = it.frame;
-        const Mesh& mesh = MeshOf(s.kind);
-        Vec3 world[64], local[64];
-        const std::size_t n = std::min<std::size_t>(mesh.points.size(), 64);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vec3 p = mesh.points[i] * s.size;
-            world[i] = f.o + f.x * p.x + f.y * p.y + f.z * p.z;
-            local[i] = view.inverse.Rotate(world[i] - view.pos);
-        }
-        const Vec3 centre = view.inverse.Rotate(f.o - view.pos);
-        if (!groundLayer && (centre.z < -10 || centre.z > view.farPlane)) continue;
-        for (const auto& face : mesh.faces) {
-            Vec3 pts[16], mid;
-            const int m = static_cast<int>(std::min<std::size_t>(face.size(), 16));
-            for (int k = 0; k < m; ++k) {
-                pts[k] = local[face[k]];
-                mid = mid + world[face[k]];
-            }
-            mid = mid * (1.f / m);
-            // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
-            // scenery can stand half sunk (hills, mountains) without showing through the ground.
-            Vec3 cut[32];
-            int mc = 0;
-            if (!groundLayer && std::any_of(face.begin(), face.begin() + m,
-                                            [&](int i) { return world[i].y < -1e-3f; })) {
-                Vec3 wp[16];
-                for (int k = 0; k < m; ++k) wp[k] = world[face[k]];
-                mc = CutBelowFloor(wp, m, cut);
-                if (mc < 3) continue;
-                for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
-            }
-            Vec3 normal =
-                Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
-                    .Normalized();
-            if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
-            if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
-            if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
-            const Vec3 vm = view.inverse.Rotate(mid - view.pos);
-            // A wide face is lit and fogged at the point nearest the view, not its far centre.
-            const float depth =
-                groundLayer ? std::max(view.nearPlane, std::min({pts[0].z, pts[1].z, pts[2].z})) + 8
-                            : vm.z;
-            SDL_Color c = Lit(s.color, normal, depth);
-            if (groundLayer) {
-                FillFlat(view, pts, m,
-                         Lerp(c, kFloorShade, 0.22f));  // the floor stays behind the actors
-                continue;
-            }
-            if (mc > 0)
-                AddPolygon(view, cut, mc, c, vm.z, tris_);
+        const Polys& polys = FacesOf(view, it, groundLayer);
+        for (const Polys::Poly& p : polys.list) {
+            const SDL_FPoint* pts = polys.points.data() + p.first;
+            if (!Meets(pts, p.n, clip_)) continue;
+            if (!groundLayer || p.translucent)
+                tris_.Add(pts, p.n, p.color, p.depth, owner_);
+            else if (gpu_)
+                FillAccelerated(pts, p.n, p.color);
             else
-                AddPolygon(view, pts, m, c, vm.z, tris_);
+                FillConvex(pts, p.n, p.color);
         }
     }
     owner_ = 0;
-    // Who filled each pixel is kept only while an actor may show through another.
-    if (!groundLayer && !silhouetteNodes_.empty())
-        owners_.assign(static_cast<std::size_t>(kW) * kH, 0);
+    // Who filled each pixel is kept only while an actor may show through another, and only
+    // where this frame paints.
+    if (!groundLayer && !silhouetteNodes_.empty()) {
+        owners_.resize(static_cast<std::size_t>(kW) * kH);
+        for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
+            std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
+    }
     if (!groundLayer)
-        std::stable_sort(tris_.begin(), tris_.end(),
-                         [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
+        std::stable_sort(
+            tris_.list.begin(), tris_.list.end(),
+            [](const Polys::Poly& a, const Polys::Poly& b) { return a.depth > b.depth; });
     Flush(tris_);
     if (!groundLayer) DrawSilhouettes();
-}
-
-SDL_Rect Painter::ScreenBox(const View& view, Node& child, std::uint64_t& hash) const {
-    Hasher h;
-    float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
-    bool any = false, unsure = false;
-    const Vec3 c = child.position();
-    auto extend = [&](Vec3 p) {
-        const Vec3 v = view.inverse.Rotate(p - view.pos);
-        if (v.z < view.nearPlane) {
-            unsure = true;
-            return;
-        }
-        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
-        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
-        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
-    };
-    child.ForEachComponentInChildren<Shape>([&](Shape& s) {
-        if (!s.IsAlive() || !s.enabled || !s.node().activeInHierarchy() || s.color.a == 0) return;
-        const Frame f = FrameOf(s.node());
-        for (const Vec3 v : {f.o, f.x, f.y, f.z, s.size}) h.Add(v.x), h.Add(v.y), h.Add(v.z);
-        h.Add(s.color);
-        h.Add(static_cast<std::uint64_t>(s.kind));
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 p = f.o + f.x * (s.size.x * (i & 1 ? 0.5f : -0.5f)) +
-                           f.y * (s.size.y * (i & 2 ? 0.5f : -0.5f)) +
-                           f.z * (s.size.z * (i & 4 ? 0.5f : -0.5f));
-            extend(p);
-            reach = std::max(reach, std::hypot(p.x - c.x, p.z - c.z));
-        }
-        any = true;
-    });
-    hash = h.h;
-    if (!any) return {0, 0, 0, 0};
-    // Its blob shadow lies on the ground around it.
-    const float r = reach * 1.4f + 0.2f;
-    for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
-                         Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
-        extend(p);
-    if (unsure) return {0, 0, kW, kH};
-    const int x0 = static_cast<int>(std::floor(minx)) - 2,
-              y0 = static_cast<int>(std::floor(miny)) - 2;
-    SDL_Rect box{x0, y0, static_cast<int>(std::ceil(maxx)) + 3 - x0,
-                 static_cast<int>(std::ceil(maxy)) + 3 - y0};
-    const SDL_Rect screen{0, 0, kW, kH};
-    if (!SDL_IntersectRect(&box, &screen, &box)) return {0, 0, 0, 0};
-    return box;
 }
 
 SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
@@ -895,10 +1246,11 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
         x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
         x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
     };
-    for (const auto& child : engine.sceneRoot().children()) {
-        std::uint64_t hash = 0;
-        SDL_Rect box{0, 0, 0, 0};
-        if (child->IsAlive() && child->activeSelf()) box = ScreenBox(view, *child, hash);
+    const auto& nodes = engine.sceneRoot().children();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::shared_ptr<Node>& child = nodes[i];
+        const std::uint64_t hash = children_[i].hash;
+        const SDL_Rect box = children_[i].box;
         auto [it, fresh] = seen_.try_emplace(child.get());
         Seen& seen = it->second;
         if (fresh || seen.node.lock() != child) {
@@ -920,8 +1272,7 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
     }
     for (const Step& st : steps)
         if (st.layer->drawnAt == frames_) {
-            add(st.layer->before);
-            add(st.layer->flat.box);
+            add(st.layer->dirty);
         }
     if (whole) return kWhole;
     SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
@@ -1053,16 +1404,82 @@ Painter::Layer& Painter::LayerOf(Node& panel) {
     if (same) return layer;
     layer.node = panel.weak_from_this();
     layer.signature = sig;
-    layer.before = layer.flat.box;
     layer.drawnAt = frames_;
     DrawLayer(panel, layer);
     ++stats_.layersDrawn;
     return layer;
 }
 
+namespace {
+// Where two layers' pixels differ (a pixel outside a box is clear).
+SDL_Rect Difference(const std::vector<Uint32>& a, SDL_Rect ab, const std::vector<Uint32>& b,
+                    SDL_Rect bb) {
+    SDL_Rect u;
+    if (ab.w <= 0 || ab.h <= 0) return bb;
+    if (bb.w <= 0 || bb.h <= 0) return ab;
+    SDL_UnionRect(&ab, &bb, &u);
+    int x0 = u.x + u.w, y0 = u.y + u.h, x1 = u.x, y1 = u.y;
+    auto at = [](const std::vector<Uint32>& p, SDL_Rect r, int x, int y) -> Uint32 {
+        if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) return 0;
+        return p[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)];
+    };
+    for (int y = u.y; y < u.y + u.h; ++y) {
+        // Rows of the same box that match are the common case: one compare each.
+        const bool inA = y >= ab.y && y < ab.y + ab.h, inB = y >= bb.y && y < bb.y + bb.h;
+        if (inA && inB && ab.x == bb.x && ab.w == bb.w &&
+            std::memcmp(a.data() + static_cast<std::size_t>(y - ab.y) * ab.w,
+                        b.data() + static_cast<std::size_t>(y - bb.y) * bb.w,
+                        ab.w * sizeof(Uint32)) == 0)
+            continue;
+        int first = u.x + u.w, last = u.x - 1;
+        for (int x = u.x; x < u.x + u.w; ++x)
+            if (at(a, ab, x, y) != at(b, bb, x, y)) {
+                first = std::min(first, x);
+                last = x;
+            }
+        if (last < first) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+    }
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+}  // namespace
+
+namespace {
+// One row's runs: opaque pixels are copied, the rest blended; short clear gaps join a blend.
+template <class Runs>
+void FindRow(const Uint32* out, int w, int y, Runs& runs) {
+    int x = 0;
+    while (x < w) {
+        if ((out[x] >> 24) == 0) {
+            ++x;
+            continue;
+        }
+        const bool opaque = (out[x] >> 24) == 255;
+        int end = x + 1;
+        if (opaque)
+            while (end < w && (out[end] >> 24) == 255) ++end;
+        else
+            for (int gap = 0; end < w; ++end) {
+                const Uint32 a = out[end] >> 24;
+                if (a == 255) break;
+                gap = a == 0 ? gap + 1 : 0;
+                if (gap == 8) {
+                    end -= 7;
+                    break;
+                }
+            }
+        runs.push_back({y, x, end, opaque});
+        x = end;
+    }
+}
+}  // namespace
+
 void Painter::DrawLayer(Node& panel, Layer& layer) {
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
+    const bool hadBackdrop = layer.hasBackdrop;
+    const Color backdrop = layer.backdrop;
     layer.hasBackdrop = false;
     DrawOwn(panel, {0, 0});
     bool first = true;
@@ -1082,47 +1499,63 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
     Flat& flat = layer.flat;
-    flat.box = box;
-    flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+    const bool dimmingChanged =
+        hadBackdrop != layer.hasBackdrop || (layer.hasBackdrop && !(backdrop == layer.backdrop));
     auto* base = static_cast<Uint8*>(work_->pixels);
-    for (int y = 0; y < box.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
-        Uint32* out = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
-        for (int x = 0; x < box.w; ++x) out[x] = HoldUnderAlpha(row[x]);
-        std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
+    auto workRow = [&](int y) {
+        return reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
+    };
+    const SDL_Rect last = flat.box;
+    if (!SDL_RectEquals(&box, &last) || flat.pixels.empty()) {
+        std::swap(flat.pixels, lastPixels_);
+        flat.box = box;
+        flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+        for (int y = 0; y < box.h; ++y) {
+            Uint32* row = workRow(y);
+            HoldRow(row, flat.pixels.data() + static_cast<std::size_t>(y) * box.w, box.w);
+            std::memset(row, 0, box.w * sizeof(Uint32));  // transparent again for the next panel
+        }
+        flat.FindRuns();
+        // Only where its pixels changed is painted again; its dimming reaches everywhere.
+        layer.dirty = dimmingChanged ? SDL_Rect{0, 0, kW, kH}
+                                     : Difference(lastPixels_, last, flat.pixels, flat.box);
+        return;
     }
-    flat.FindRuns();
+    // The same box (a label or a bar changed): rows that match keep their pixels and runs.
+    lastPixels_.resize(box.w);
+    std::vector<Flat::Run>& runs = spareRuns_;
+    runs.clear();
+    std::size_t old = 0;
+    int x0 = box.w, y0 = box.h, x1 = 0, y1 = 0;
+    for (int y = 0; y < box.h; ++y) {
+        Uint32* row = workRow(y);
+        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        HoldRow(row, lastPixels_.data(), box.w);
+        std::memset(row, 0, box.w * sizeof(Uint32));
+        const std::size_t from = old;
+        while (old < flat.runs.size() && flat.runs[old].y == y) ++old;
+        if (std::memcmp(kept, lastPixels_.data(), box.w * sizeof(Uint32)) == 0) {
+            runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
+            continue;
+        }
+        int first = 0, end = box.w;
+        while (kept[first] == lastPixels_[first]) ++first;
+        while (kept[end - 1] == lastPixels_[end - 1]) --end;
+        x0 = std::min(x0, first), x1 = std::max(x1, end);
+        y0 = std::min(y0, y), y1 = y + 1;
+        std::memcpy(kept, lastPixels_.data(), box.w * sizeof(Uint32));
+        FindRow(kept, box.w, y, runs);
+    }
+    std::swap(flat.runs, runs);
+    layer.dirty = dimmingChanged ? SDL_Rect{0, 0, kW, kH}
+                  : x1 > x0      ? SDL_Rect{box.x + x0, box.y + y0, x1 - x0, y1 - y0}
+                                 : SDL_Rect{0, 0, 0, 0};
 }
 
 void Painter::Flat::FindRuns() {
     runs.clear();
-    for (int y = 0; y < box.h; ++y) {
-        const Uint32* out = pixels.data() + static_cast<std::size_t>(y) * box.w;
-        // Runs of opaque pixels are copied, the rest blended; short clear gaps join a blend.
-        int x = 0;
-        while (x < box.w) {
-            if ((out[x] >> 24) == 0) {
-                ++x;
-                continue;
-            }
-            const bool opaque = (out[x] >> 24) == 255;
-            int end = x + 1;
-            if (opaque)
-                while (end < box.w && (out[end] >> 24) == 255) ++end;
-            else
-                for (int gap = 0; end < box.w; ++end) {
-                    const Uint32 a = out[end] >> 24;
-                    if (a == 255) break;
-                    gap = a == 0 ? gap + 1 : 0;
-                    if (gap == 8) {
-                        end -= 7;
-                        break;
-                    }
-                }
-            runs.push_back({y, x, end, opaque});
-            x = end;
-        }
-    }
+    for (int y = 0; y < box.h; ++y)
+        FindRow(pixels.data() + static_cast<std::size_t>(y) * box.w, box.w, y, runs);
 }
 
 void Painter::Composite(const Flat& flat) {
@@ -1152,13 +1585,16 @@ void Painter::Composite(const std::vector<Step>& steps) {
         std::size_t j = i + 1;
         if (settled(steps[i]))
             while (j < steps.size() && settled(steps[j])) ++j;
-        if (j - i >= 2) {
+        // A few layers cost less laid in turn than merged again each time one settles.
+        constexpr std::size_t kMergeFrom = 4;
+        if (j - i >= kMergeFrom) {
             Composite(MergedOf(&steps[i], &steps[j]));
-        } else {
-            if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
-            Composite(steps[i].layer->flat);
+            i = j;
+            continue;
         }
-        i = j;
+        if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
+        Composite(steps[i].layer->flat);
+        ++i;
     }
 }
 
@@ -1175,6 +1611,10 @@ const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
         }
     Merged& m = merged_.emplace_back();
     m.key = std::move(key);
+    if (!spare_.empty()) {  // its pixels' storage, already mapped
+        m.flat = std::move(spare_.back());
+        spare_.pop_back();
+    }
     Flat& flat = m.flat;
     int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
     for (const Step* s = first; s != last; ++s) {

@@ -66,13 +66,21 @@ class Painter {
     const Stats& stats() const { return stats_; }
 
   private:
-    Painter() = default;
+    Painter();  // out of line: the scene's caches are complete only in Painter.cpp
 
-    struct Tri {
-        SDL_Vertex v[3];
-        float depth;
-        bool translucent;
-        std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
+    // Convex polygons on screen, each drawn as a fan of triangles; their points in one pool.
+    struct Polys {
+        struct Poly {
+            int first, n;  // its points
+            SDL_Color color;
+            float depth;
+            bool translucent;
+            std::uint8_t owner;  // 1 + its actor's index among those drawn as silhouettes; 0 none
+        };
+        std::vector<Poly> list;
+        std::vector<SDL_FPoint> points;
+        void Add(const SDL_FPoint* pts, int n, SDL_Color color, float depth, std::uint8_t owner);
+        void clear() { list.clear(), points.clear(); }
     };
     struct View {
         Vec3 pos;
@@ -88,10 +96,10 @@ class Painter {
     // One actor's blob shadow around c; false when it does not show.
     bool BlendShadow(const View& view, Vec3 c, float radius, bool soft);
     void DrawShapes(Engine& engine, const View& view, bool groundLayer);
-    // Clips the view-space polygon at the near plane and appends its triangles.
+    // Clips the view-space polygon at the near plane and appends it.
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
-                    std::vector<Tri>& out) const;
-    void Flush(std::vector<Tri>& tris);
+                    Polys& out) const;
+    void Flush(Polys& polys);
     // The polygon on screen (cut at the near plane and to a band around the screen): its
     // point count, 0 when nothing of it shows.
     int Project(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
@@ -122,8 +130,8 @@ class Painter {
         Flat flat;
         bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
         Color backdrop;
-        SDL_Rect before{0, 0, 0, 0};  // the box it covered until it was last drawn
-        long drawnAt = 0;             // frame
+        SDL_Rect dirty{0, 0, 0, 0};  // where its pixels changed when it was last drawn
+        long drawnAt = 0;            // frame
         bool used = true;
     };
     // Consecutive layers that have not changed for a while, laid over one another once.
@@ -155,8 +163,6 @@ class Painter {
     // The part of the screen that changed since the last frame: the whole of it when the view,
     // the panels open or their order changed; otherwise where actors or panels changed.
     SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
-    // Where a scene child's shapes (and their shadow) may show; the whole screen when unsure.
-    SDL_Rect ScreenBox(const View& view, Node& child, std::uint64_t& hash) const;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
     // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
@@ -213,8 +219,8 @@ class Painter {
         }
     };
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
-    std::vector<Tri> tris_;
-    std::vector<Tri> silhouetteTris_;
+    Polys tris_;
+    Polys silhouetteTris_;
     std::vector<std::uint8_t> owners_;  // per pixel, whose face was filled last
     std::vector<const Node*> silhouetteNodes_;
     std::vector<Color> silhouetteColors_;
@@ -224,6 +230,36 @@ class Painter {
     };
     std::vector<Cover> cover_;
     std::vector<SDL_Vertex> verts_;
+    // The scene as walked once a frame: each drawn shape with its world frame and where it
+    // shows, each child of the scene root with its hash, box and blob shadow. Shapes whose box
+    // misses what the frame paints cost nothing more.
+    struct Part;
+    struct Child;
+    struct TileCache;
+    void Collect(Engine& engine, const View& view);
+    // The screen box of the blob shadow BlendShadow draws around c; false when it shows nowhere.
+    bool ShadowBox(const View& view, Vec3 c, float radius, SDL_Rect& box) const;
+    // Project without the cut to what this frame paints.
+    int ProjectAll(const View& view, const Vec3* viewPts, int n, SDL_FPoint* out) const;
+    // The floor's dark and stone tiles on screen, kept in tiles_.
+    void PlaceTiles(const View& view, Vec3 focus);
+    // A shape's faces on screen, lit and cut at the floor (not yet to what the frame paints).
+    void Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const;
+    struct ShapeCaches;
+    std::unique_ptr<ShapeCaches> shapes_;
+    std::uint64_t viewKey_ = 0;
+    std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
+    std::vector<Flat> spare_;         // merged layers' storage, for the next merge
+    std::vector<Flat::Run> spareRuns_;
+    // A part's faces, from the cache while it and the view are unchanged.
+    const Polys& FacesOf(const View& view, const Part& part, bool groundLayer);
+    void CoveredRows(const View& view);
+    std::vector<std::uint8_t> covered_;  // rows the floor fills from side to side
+    std::vector<Part> parts_;
+    std::vector<Child> children_;
+    std::vector<int> order_;
+    std::unique_ptr<TileCache> tiles_;
+    bool collected_ = false;
     std::string composition_;
     Stats stats_;
     double time_ = 0;
@@ -255,7 +291,7 @@ class Painter {
     SDL_FRect OnPixels(float x, float y, int pw, int ph) const;
     int Px(int logical) const;
     // Keeps the opaque faces of a frame with silhouettes, in order, for DrawSilhouettesGpu.
-    void KeepCovers(const std::vector<Tri>& tris);
+    void KeepCovers(const Polys& polys);
     // Each covered actor's silhouette: its faces again, in its silhouette colour, where a
     // nearer face of something else was drawn over them.
     void DrawSilhouettesGpu();

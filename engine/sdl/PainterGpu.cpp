@@ -189,13 +189,20 @@ void Painter::FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color) {
                        0);
 }
 
-void Painter::KeepCovers(const std::vector<Tri>& tris) {
-    for (const Tri& t : tris)
-        if (!t.translucent) silhouetteTris_.push_back(t);
+void Painter::KeepCovers(const Polys& polys) {
+    for (const Polys::Poly& p : polys.list)
+        if (!p.translucent)
+            silhouetteTris_.Add(polys.points.data() + p.first, p.n, p.color, p.depth, p.owner);
 }
 
 void Painter::DrawSilhouettesGpu() {
-    if (silhouetteTris_.empty()) return;
+    if (silhouetteTris_.list.empty()) return;
+    // Each face as the fan of triangles it is drawn as.
+    const auto fan = [this](const Polys::Poly& t, auto&& each) {
+        const SDL_FPoint* p = silhouetteTris_.points.data() + t.first;
+        for (int i = 1; i + 1 < t.n; ++i)
+            for (const SDL_FPoint& v : {p[0], p[i], p[i + 1]}) each(v);
+    };
     if (!Scratch(visible_) || !Scratch(outline_)) return silhouetteTris_.clear();
     // The outline loses what the mask holds: colour and alpha times (1 − mask alpha).
     static const SDL_BlendMode kErase = SDL_ComposeCustomBlendMode(
@@ -215,12 +222,12 @@ void Painter::DrawSilhouettesGpu() {
     for (std::size_t k = 1; k <= silhouetteNodes_.size(); ++k) {
         const auto owner = static_cast<std::uint8_t>(k);
         float x0 = kW, y0 = kH, x1 = 0, y1 = 0;
-        for (const Tri& t : silhouetteTris_)
+        for (const Polys::Poly& t : silhouetteTris_.list)
             if (t.owner == owner)
-                for (const SDL_Vertex& v : t.v) {
-                    x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
-                    x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
-                }
+                fan(t, [&](SDL_FPoint v) {
+                    x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+                    x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+                });
         SDL_Rect box{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0,
                      0};
         box.w = static_cast<int>(std::ceil(x1)) + 2 - box.x;
@@ -231,9 +238,9 @@ void Painter::DrawSilhouettesGpu() {
         Aim(visible_);
         clear(box);
         verts_.clear();
-        for (const Tri& t : silhouetteTris_) {
+        for (const Polys::Poly& t : silhouetteTris_.list) {
             const SDL_Color c = t.owner == owner ? SDL_Color{255, 255, 255, 255} : SDL_Color{};
-            for (const SDL_Vertex& v : t.v) verts_.push_back({v.position, c, {0, 0}});
+            fan(t, [&](SDL_FPoint v) { verts_.push_back({v, c, {0, 0}}); });
         }
         draw(SDL_BLENDMODE_NONE);
         // Its faces in its silhouette colour, each pixel once, but where they are the nearest.
@@ -241,10 +248,11 @@ void Painter::DrawSilhouettesGpu() {
         Aim(outline_);
         clear(box);
         verts_.clear();
-        for (const Tri& t : silhouetteTris_)
+        for (const Polys::Poly& t : silhouetteTris_.list)
             if (t.owner == owner)
-                for (const SDL_Vertex& v : t.v)
-                    verts_.push_back({v.position, {sc.r, sc.g, sc.b, sc.a}, {0, 0}});
+                fan(t, [&](SDL_FPoint v) {
+                    verts_.push_back({v, {sc.r, sc.g, sc.b, sc.a}, {0, 0}});
+                });
         draw(SDL_BLENDMODE_NONE);
         SDL_SetTextureBlendMode(visible_, kErase);
         SDL_RenderCopy(renderer_, visible_, nullptr, nullptr);

@@ -122,13 +122,37 @@ TEST(Layers, RedrawnOnEveryChangeThatShows) {
     }
 }
 
+// A label changed in a panel that keeps its size repaints around the label, not the panel.
+TEST(Layers, ALabelChangedRepaintsAroundIt) {
+    TestGame t;
+    Bare(t);
+    shapescene::Battle(t.engine());
+    ASSERT_TRUE(OpenAlert(t));
+    auto kept = MakePainter();
+    kept->Draw(t.engine());
+    kept->Draw(t.engine());
+    engine::Node* tips = t.Widget("AlertView", "tipsTxt");
+    ASSERT_TRUE(tips);
+    tips->GetComponent<engine::Text>()->color = {255, 40, 40, 255};
+    kept->Draw(t.engine());
+    const SDL_Rect got = kept->changed();
+    const engine::Rect r = tips->ScreenRect();
+    const SDL_Rect around{int(r.x) - 8, int(r.y) - 8, int(r.w) + 16, int(r.h) + 16};
+    SDL_Rect both;
+    ASSERT_GT(got.w * got.h, 0);
+    ASSERT_TRUE(SDL_IntersectRect(&got, &around, &both));
+    EXPECT_TRUE(SDL_RectEquals(&both, &got))
+        << got.x << "," << got.y << " " << got.w << "x" << got.h;
+}
+
 // Panels that stay unchanged are laid over one another once; the frame stays the same picture
 // (within rounding) as each laid over the scene in turn, also after the bottom one changes.
 TEST(Layers, SettledStackMatchesPanelsDrawnInTurn) {
     TestGame t;
     Bare(t);
     shapescene::Battle(t.engine());
-    for (const char* name : {"SettingView", "GiftView"})
+    // Four: fewer are laid in turn without merging.
+    for (const char* name : {"SettingView", "GiftView", "BuffView"})
         ASSERT_TRUE(t.game().manager().OpenView(name));
     ASSERT_TRUE(OpenAlert(t));
     auto kept = MakePainter();
@@ -181,9 +205,9 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     EXPECT_NEAR(two, one, one / 50.0);
 }
 
-// In play, frame after frame, only what changed is painted again; the frame stays the picture a
-// painter drawing everything afresh makes (kept panels merged may round a step apart), and a
-// frame in which nothing changed paints nothing.
+// In play, frame after frame, only what changed is painted again; the frame stays the very
+// picture a painter drawing everything afresh makes, and a frame in which nothing changed
+// paints nothing.
 TEST(Layers, PaintingOnlyWhatChangedKeepsThePicture) {
     TestGame t;
     t.Step();
@@ -200,8 +224,7 @@ TEST(Layers, PaintingOnlyWhatChangedKeepsThePicture) {
         SCOPED_TRACE(frame);
         auto fresh = MakePainter();
         fresh->Draw(t.engine());
-        const Diff d = Compare(kept->surface(), fresh->surface());
-        EXPECT_LE(d.most, 3) << d.pixels << " pixels differ";
+        EXPECT_EQ(Compare(kept->surface(), fresh->surface()).pixels, 0);
     }
     EXPECT_GT(partial, 60) << "the camera stands still while the hero fights";
     kept->Draw(t.engine());

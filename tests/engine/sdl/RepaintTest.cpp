@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GameManager.h"
+#include "engine/Shape.h"
+#include "engine/sdl/Painter.h"
+#include "tests/support/Screens.h"
+#include "tests/support/ShapeScene.h"
+#include "tests/support/TestGame.h"
+
+namespace {
+
+using screens::MakePainter;
+using screens::PixelAt;
+
+// The test's shapes alone under a still camera: the game's map, camera and panels go.
+void OnlyShapes(TestGame& t) {
+    t.Step();
+    auto& e = t.engine();
+    std::vector<engine::Node*> doomed;
+    for (const auto& c : e.sceneRoot().children())
+        if (c->name() != "GameManager") doomed.push_back(c.get());
+    for (engine::Node* n : doomed) e.Destroy(n);
+    std::vector<std::string> open;
+    for (const auto& [name, view] : t.game().manager().viewDic) open.push_back(name);
+    for (const auto& name : open) t.game().manager().CloseView(name);
+    t.Step();
+}
+
+int Differing(SDL_Surface* a, SDL_Surface* b) {
+    int n = 0;
+    for (int y = 0; y < a->h; ++y)
+        for (int x = 0; x < a->w; ++x) n += PixelAt(a, x, y) != PixelAt(b, x, y);
+    return n;
+}
+
+engine::Node* Named(engine::Engine& e, const char* path) {
+    return e.sceneRoot().Find(path);
+}
+
+// Whatever changes in the scene under a still camera is painted again where it shows, and
+// only there: the frame is then the very picture a painter drawing it afresh makes. Faces kept
+// from the frames before, shapes left out for lying off the changed part, the floor's plane
+// left out under a floor face: none may leave a trace.
+TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
+    TestGame t;
+    OnlyShapes(t);
+    auto& e = t.engine();
+    shapescene::Battle(e);
+    engine::Node& floor = e.CreateNode("map");
+    shapescene::Part(floor, "ground", engine::Shape::Kind::Box, {0, -0.1f, 4}, {40, 0.2f, 40},
+                     {60, 110, 50, 255});
+    // Laid on the floor, a child of its own: a floor reaching behind the camera repaints all.
+    engine::Node& lane = e.CreateNode("lane");
+    shapescene::Part(lane, "road", engine::Shape::Kind::Box, {0, 0.01f, 6}, {3, 0.02f, 8},
+                     {170, 150, 100, 255});
+    // A pebble: its shadow reaches further than the pebble itself.
+    engine::Node& pebble = e.CreateNode("pebble");
+    pebble.localPosition = {-4, 0, 1};
+    shapescene::Part(pebble, "stone", engine::Shape::Kind::Sphere, {0, 0.05f, 0},
+                     {0.1f, 0.1f, 0.1f}, {120, 120, 120, 255});
+    Named(e, "monster")->AddComponent<engine::Silhouette>();
+    t.Step();
+    auto kept = MakePainter();
+    kept->Draw(e);
+    kept->Draw(e);
+    ASSERT_EQ(kept->changed().w * kept->changed().h, 0) << "nothing changed";
+
+    auto shape = [&](const char* path) { return Named(e, path)->GetComponent<engine::Shape>(); };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"hero steps", [&] { Named(e, "player")->localPosition.x += 0.4f; }},
+        {"demon recoloured",
+         [&] {
+             shape("monster/model/body")->color = {40, 160, 200, 255};
+         }},
+        {"head grows",
+         [&] {
+             shape("player/model/head")->size = {1.2f, 1.2f, 1.2f};
+         }},
+        {"kind", [&] { shape("player/model/body")->kind = engine::Shape::Kind::Cylinder; }},
+        {"part hidden", [&] { Named(e, "player/model/cap")->SetActive(false); }},
+        {"shape off", [&] { shape("monster/model/head")->enabled = false; }},
+        {"translucent", [&] { shape("monster/model/legs")->color.a = 120; }},
+        {"road moved", [&] { Named(e, "lane/road")->localPosition.x += 2; }},
+        {"pebble rolls", [&] { pebble.localPosition.x += 1.5f; }},
+        {"demon behind the hero",
+         [&] {
+             Named(e, "monster")->localPosition = {0.2f, 0, 1.6f};
+         }},
+        {"demon gone", [&] { e.Destroy(Named(e, "monster")); }},
+        {"new actor",
+         [&] {
+             shapescene::Demon(e, {2, 0, 2}, 0.8f);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        t.Step();
+        kept->Draw(e);
+        EXPECT_FALSE(kept->stats().whole) << "the camera stands still";
+        EXPECT_GT(kept->changed().w * kept->changed().h, 0);
+        auto fresh = MakePainter();
+        fresh->Draw(e);
+        EXPECT_EQ(Differing(kept->surface(), fresh->surface()), 0);
+    }
+}
+
+}  // namespace
