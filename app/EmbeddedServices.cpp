@@ -56,6 +56,52 @@ EmbeddedServices::~EmbeddedServices() {
     if (services_) services_->Stop();
 }
 
+namespace {
+
+class ServingHttp final : public engine::Http {
+  public:
+    ServingHttp(std::unique_ptr<engine::Http> inner, EmbeddedServices& services, std::FILE* err)
+        : inner_(std::move(inner)), services_(services), err_(err) {}
+    engine::HttpCall Send(engine::HttpRequest request, engine::HttpCallback onDone) override {
+        return inner_->Send(std::move(request), std::move(onDone));
+    }
+    void Poll() override {
+        ServeIfAsked();
+        inner_->Poll();
+    }
+    std::size_t InFlight() const override { return inner_->InFlight(); }
+    bool Wait(double maxSeconds) override {
+        ServeIfAsked();
+        return inner_->Wait(maxSeconds);
+    }
+
+  private:
+    void ServeIfAsked() {
+        if (served_ || inner_->InFlight() == 0) return;
+        served_ = true;
+        std::string error;
+        if (!services_.Serve(error)) std::fprintf(err_, "idlerpg: %s\n", error.c_str());
+    }
+
+    std::unique_ptr<engine::Http> inner_;
+    EmbeddedServices& services_;
+    std::FILE* err_;
+    bool served_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Http> EmbeddedServices::ServeOnFirstUse(std::unique_ptr<engine::Http> http,
+                                                                std::FILE* err) {
+    return std::make_unique<ServingHttp>(std::move(http), *this, err);
+}
+
+bool EmbeddedServices::Serve(std::string& error) {
+    if (!services_ || services_->Serve(error)) return true;
+    error = "the embedded time services did not start: " + error;
+    return false;
+}
+
 std::unique_ptr<EmbeddedServices> EmbeddedServices::StartIfNeeded(const std::string& configPath,
                                                                   GameConfig& config,
                                                                   std::string& note,
@@ -76,7 +122,7 @@ std::unique_ptr<EmbeddedServices> EmbeddedServices::StartIfNeeded(const std::str
     if (!devserver::ReadConfig(settings, error)) return nullptr;
     auto made = std::unique_ptr<EmbeddedServices>(new EmbeddedServices());
     made->services_ = std::make_unique<devserver::Services>(settings);
-    if (!made->services_->Start(error)) {
+    if (!made->services_->Listen(error)) {
         made->services_.reset();
         error = "the embedded time services did not start: " + error;
         return nullptr;

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
+
+#include "engine/Http.h"
 
 struct GameConfig;
 namespace devserver {
@@ -17,10 +20,18 @@ class EmbeddedServices {
     ~EmbeddedServices();
 
     // Null when not wanted or not needed (something answers); on a failure to start, null with
-    // error set. note: the one line saying where they now run.
+    // error set. note: the one line saying where they now run. Started, they listen: the game's
+    // first requests wait there until Serve.
     static std::unique_ptr<EmbeddedServices> StartIfNeeded(const std::string& configPath,
                                                            GameConfig& config, std::string& note,
                                                            std::string& error);
+    // Answers from now on; false with the reason when it cannot, and the port then refuses.
+    bool Serve(std::string& error);
+    // The game's HTTP, with these services answering from the first time it moves a request
+    // on (after the first frame): a run that never waits for an answer never loads their
+    // library. A failure to serve is one line on err. The services must outlive it.
+    std::unique_ptr<engine::Http> ServeOnFirstUse(std::unique_ptr<engine::Http> http,
+                                                  std::FILE* err);
 
   private:
     std::unique_ptr<devserver::Services> services_;

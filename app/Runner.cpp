@@ -33,7 +33,9 @@
 #include "core/Accessibility.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
+#include "engine/ModelLoader.h"
 #include "engine/Notifier.h"
+#include "engine/Resources.h"
 #include "model/GameModel.h"
 #include "services/DesktopNotices.h"
 #ifdef IDLERPG_HAVE_dbus
@@ -267,6 +269,9 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
+    // Read and parsed on threads of their own while the save is checked and the window opens.
+    engine::Resources::PrefetchLayouts(config.assetsDir + "/layouts");
+    engine::PrefetchModels(config.assetsDir + "/models");
     // Outlives the game, which talks to it. Said once the run begins (a refusal stays one line).
     std::unique_ptr<EmbeddedServices> embedded;
     std::string embeddedNote;
@@ -292,6 +297,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
 #ifdef IDLERPG_HAVE_curl
     services.http = std::make_unique<engine::CurlHttp>();
 #endif
+    if (embedded) services.http = embedded->ServeOnFirstUse(std::move(services.http), err);
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {

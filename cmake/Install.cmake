@@ -28,7 +28,8 @@ install(FILES ${CMAKE_BINARY_DIR}/assets/Textures/app_icon.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME ${IDLERPG_APP_ID}.png)
 
 # scripts/package.sh: a .deb whose dependencies come from the shared libraries, plus the font,
-# which no library names.
+# which no library names, and the libraries the game opens at run time (sound, network, digests,
+# embedded services), which no link line names.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME idlerpg)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -38,6 +39,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-noto-cjk, libsdl2-mixer-2.0-0, libcurl4, libmicrohttpd12, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/Digest.h"
+#include "engine/Library.h"
 
 namespace devserver {
 
@@ -97,10 +98,51 @@ struct Answer {
     std::string type = "application/json;charset=utf-8";
 };
 
+// libmicrohttpd (and its TLS library) is loaded when serving starts: the game listens before
+// its first frame and serves after it.
+struct MhdApi {
+    decltype(&MHD_create_response_from_buffer) create_response_from_buffer;
+    decltype(&MHD_add_response_header) add_response_header;
+    decltype(&MHD_destroy_response) destroy_response;
+    decltype(&MHD_queue_response) queue_response;
+    decltype(&MHD_get_connection_info) get_connection_info;
+    decltype(&MHD_get_connection_values) get_connection_values;
+    decltype(&MHD_lookup_connection_value) lookup_connection_value;
+    decltype(&MHD_resume_connection) resume_connection;
+    decltype(&MHD_suspend_connection) suspend_connection;
+    decltype(&MHD_start_daemon) start_daemon;
+    decltype(&MHD_stop_daemon) stop_daemon;
+};
+
+const std::pair<MhdApi, std::string>& LoadedMhd() {
+    static const auto loaded = [] {
+        engine::Library lib("libmicrohttpd.so.12");
+        MhdApi a{};
+        lib.Find(a.create_response_from_buffer, "MHD_create_response_from_buffer");
+        lib.Find(a.add_response_header, "MHD_add_response_header");
+        lib.Find(a.destroy_response, "MHD_destroy_response");
+        lib.Find(a.queue_response, "MHD_queue_response");
+        lib.Find(a.get_connection_info, "MHD_get_connection_info");
+        lib.Find(a.get_connection_values, "MHD_get_connection_values");
+        lib.Find(a.lookup_connection_value, "MHD_lookup_connection_value");
+        lib.Find(a.resume_connection, "MHD_resume_connection");
+        lib.Find(a.suspend_connection, "MHD_suspend_connection");
+        lib.Find(a.start_daemon, "MHD_start_daemon");
+        lib.Find(a.stop_daemon, "MHD_stop_daemon");
+        return std::pair{a, lib.error()};
+    }();
+    return loaded;
+}
+
+// Only called on connections and a daemon, which exist once the library was loaded.
+const MhdApi& Mhd() {
+    return LoadedMhd().first;
+}
+
 // The head's line count and size; the library's memory bound only stops far larger ones.
 bool HeadInBounds(MHD_Connection* c, const char* url) {
     std::size_t bytes = std::strlen(url);
-    const int count = MHD_get_connection_values(
+    const int count = Mhd().get_connection_values(
         c, MHD_HEADER_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) {
             *static_cast<std::size_t*>(cls) +=
@@ -116,6 +158,7 @@ bool HeadInBounds(MHD_Connection* c, const char* url) {
 struct Services::Impl {
     Settings s;
     MHD_Daemon* daemon = nullptr;
+    int listenFd = -1;  // listening, not yet served
     int port = 0;
 
     // What the library's threads leave to ours: deadlines, answers held back, refusals being
@@ -210,14 +253,14 @@ struct Services::Impl {
 
     MHD_Result Send(MHD_Connection* c, const std::string& method, const std::string& url,
                     const Answer& a) {
-        MHD_Response* r = MHD_create_response_from_buffer(
+        MHD_Response* r = Mhd().create_response_from_buffer(
             a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
         if (!r) return MHD_NO;
-        MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.type.c_str());
+        Mhd().add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, a.type.c_str());
         // One request per connection: an idle client never holds a slot or a stop.
-        MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
-        const MHD_Result queued = MHD_queue_response(c, a.status, r);
-        MHD_destroy_response(r);
+        Mhd().add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+        const MHD_Result queued = Mhd().queue_response(c, a.status, r);
+        Mhd().destroy_response(r);
         if (s.log) {
             std::printf("%s %s -> %u\n", method.c_str(), url.c_str(), a.status);
             std::fflush(stdout);
@@ -234,7 +277,7 @@ struct Services::Impl {
 
     void Watch(MHD_Connection* c, int ms) {
         const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+            Mhd().get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (!info) return;
         std::lock_guard lock(mutex);
         watched[c] = {info->connect_fd,
@@ -260,7 +303,7 @@ struct Services::Impl {
         Held h;
         if (m.kind == Mode::Kind::Slow)
             h.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m.delayMs);
-        MHD_suspend_connection(c);
+        Mhd().suspend_connection(c);
         held[c] = h;
         Wake();
         return true;
@@ -272,7 +315,7 @@ struct Services::Impl {
     // so the refusal is not lost to a reset. Then it is closed.
     bool RefuseBody(MHD_Connection* c) {
         const MHD_ConnectionInfo* info =
-            MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+            Mhd().get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
         if (!info) return false;
         const int fd = info->connect_fd;
         static constexpr char kRefusal[] =
@@ -284,7 +327,7 @@ struct Services::Impl {
         ::shutdown(fd, SHUT_WR);
         std::lock_guard lock(mutex);
         if (stopping) return false;
-        MHD_suspend_connection(c);
+        Mhd().suspend_connection(c);
         draining[c] = {fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(500)};
         Wake();
         return true;
@@ -315,8 +358,8 @@ struct Services::Impl {
             std::lock_guard lock(mutex);
             const auto now = std::chrono::steady_clock::now();
             if (stopping) {
-                for (auto& [c, h] : held) MHD_resume_connection(c);
-                for (auto& [c, d] : draining) MHD_resume_connection(c);
+                for (auto& [c, h] : held) Mhd().resume_connection(c);
+                for (auto& [c, d] : draining) Mhd().resume_connection(c);
                 held.clear();
                 draining.clear();
                 watched.clear();
@@ -331,12 +374,12 @@ struct Services::Impl {
             });
             std::erase_if(held, [&](const auto& h) {
                 if (!h.second.until || *h.second.until > now) return false;
-                MHD_resume_connection(h.first);
+                Mhd().resume_connection(h.first);
                 return true;
             });
             std::erase_if(draining, [&](const auto& d) {
                 if (d.second.until > now && !Drained(d.second.fd)) return false;
-                MHD_resume_connection(d.first);
+                Mhd().resume_connection(d.first);
                 return true;
             });
         }
@@ -365,7 +408,7 @@ struct Services::Impl {
             *requestCls = req = new Request;
             if (!HeadInBounds(c, url)) return self->Send(c, method, url, {431, "", "text/plain"});
             const char* length =
-                MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                Mhd().lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && std::strtoull(length, nullptr, 10) > kMaxBodyBytes)
                 return self->Send(c, method, url, {413, "", "text/plain"});
             self->Watch(c, kBodyDeadlineMs);
@@ -410,7 +453,7 @@ namespace {
 
 // The listening socket, made here so a port in use is refused (never shared) and its error
 // named; the system's whole backlog keeps a burst of connections from dropping handshakes.
-int Listen(int port, int& bound, std::string& error) {
+int ListenOn(int port, int& bound, std::string& error) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::string("cannot make a socket: ") + std::strerror(errno);
@@ -446,19 +489,38 @@ int Listen(int port, int& bound, std::string& error) {
 }  // namespace
 
 bool Services::Start(std::string& error) {
-    if (impl_->daemon) return true;
+    return Listen(error) && Serve(error);
+}
+
+bool Services::Listen(std::string& error) {
+    if (impl_->listenFd >= 0 || impl_->daemon) return true;
     int bound = 0;
-    const int fd = Listen(impl_->s.port, bound, error);
+    const int fd = ListenOn(impl_->s.port, bound, error);
     if (fd < 0) return false;
-    if (::pipe2(impl_->wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ::close(fd);
-        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    impl_->listenFd = fd;
+    impl_->port = bound;
+    return true;
+}
+
+bool Services::Serve(std::string& error) {
+    if (impl_->daemon) return true;
+    if (impl_->listenFd < 0 && !Listen(error)) return false;
+    const int fd = impl_->listenFd;
+    const auto refuse = [&](std::string why) {
+        // Closed, so clients waiting in the backlog are refused rather than left hanging.
+        ::close(std::exchange(impl_->listenFd, -1));
+        impl_->port = 0;
+        error = std::move(why);
         return false;
-    }
+    };
+    if (const std::string& why = LoadedMhd().second; !why.empty())
+        return refuse("cannot serve on 127.0.0.1:" + std::to_string(impl_->port) + ": " + why);
+    if (::pipe2(impl_->wakeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return refuse(std::string("cannot make a pipe: ") + std::strerror(errno));
     impl_->stopping = false;
     // A few threads each waiting on many connections: idle or slow clients cost a slot, not a
     // thread; answers held back are suspended connections, resumed when due.
-    impl_->daemon = MHD_start_daemon(
+    impl_->daemon = Mhd().start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
         nullptr, &Impl::OnRequest, impl_.get(), MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_THREAD_POOL_SIZE, kThreads, MHD_OPTION_CONNECTION_LIMIT, kMaxConnections,
@@ -466,25 +528,24 @@ bool Services::Start(std::string& error) {
         static_cast<unsigned>(kIdleSeconds), MHD_OPTION_NOTIFY_CONNECTION, &Impl::OnConnection,
         impl_.get(), MHD_OPTION_NOTIFY_COMPLETED, &Impl::OnCompleted, nullptr, MHD_OPTION_END);
     if (!impl_->daemon) {
-        ::close(fd);
         for (int& w : impl_->wakeFds) ::close(std::exchange(w, -1));
-        error = "cannot start serving on 127.0.0.1:" + std::to_string(bound);
-        return false;
+        return refuse("cannot start serving on 127.0.0.1:" + std::to_string(impl_->port));
     }
-    impl_->port = bound;
+    impl_->listenFd = -1;  // the daemon's now
     impl_->later = std::thread([this] { impl_->Later(); });
     return true;
 }
 
 void Services::Stop() {
+    if (impl_->listenFd >= 0) ::close(std::exchange(impl_->listenFd, -1));
     if (!impl_->daemon) return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
     impl_->Wake();
-    impl_->later.join();             // every held answer resumed: the library can end them all
-    MHD_stop_daemon(impl_->daemon);  // also closes the listening socket
+    impl_->later.join();               // every held answer resumed: the library can end them all
+    Mhd().stop_daemon(impl_->daemon);  // also closes the listening socket
     impl_->daemon = nullptr;
     for (int& w : impl_->wakeFds) ::close(std::exchange(w, -1));
 }

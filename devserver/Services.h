@@ -51,6 +51,10 @@ class Services {
     // Listens on 127.0.0.1 and serves from threads of its own; false with the reason (a port
     // already in use is refused, never shared).
     bool Start(std::string& error);
+    // Start in two steps: Listen takes the port (clients may connect and wait), Serve loads
+    // libmicrohttpd and answers them. A failed Serve closes the port, refusing those waiting.
+    bool Listen(std::string& error);
+    bool Serve(std::string& error);
     int port() const;
     // Ends every answer held back and every connection; returns once all are gone.
     void Stop();

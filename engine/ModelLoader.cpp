@@ -145,24 +145,52 @@ std::shared_ptr<Node> Build(Engine& engine, const ModelNode& d) {
 
 }  // namespace
 
-void RegisterModel(Resources& resources, const std::string& jsonText) {
+namespace {
+
+// One description as the path it names and the factory that builds it; throws naming the fault.
+std::pair<std::string, Resources::Factory> ParseModel(const std::string& jsonText) {
     // Bounded so that reading and building the node tree keep to the stack.
     const JsonParsed parsed = ParseJson(jsonText, {kMaxModelBytes, kMaxModelDepth});
     if (!parsed) throw std::runtime_error("model file " + parsed.message);
     try {
         const json& j = parsed.value;
-        const std::string path = j.at("path").get<std::string>();
+        std::string path = j.at("path").get<std::string>();
         auto root = std::make_shared<const ModelNode>(NodeOf(j.at("root")));
-        resources.Register(path, [root](Engine& e) { return Build(e, *root); });
+        return {std::move(path), [root](Engine& e) { return Build(e, *root); }};
     } catch (const json::exception& e) {
         throw std::runtime_error(e.what());
     }
 }
 
-std::vector<std::string> LoadModels(Resources& resources, const std::string& dir) {
-    return LoadJsonFiles(dir, [&](const std::filesystem::path&, const std::string& text) {
-        RegisterModel(resources, text);
+Prefetch<ParsedModels>& ModelsAhead() {
+    static Prefetch<ParsedModels> ahead;
+    return ahead;
+}
+
+}  // namespace
+
+void RegisterModel(Resources& resources, const std::string& jsonText) {
+    auto [path, factory] = ParseModel(jsonText);
+    resources.Register(std::move(path), std::move(factory));
+}
+
+ParsedModels ParseModels(const std::string& dir) {
+    ParsedModels out;
+    out.errors = LoadJsonFiles(dir, [&out](const std::filesystem::path&, const std::string& text) {
+        out.models.push_back(ParseModel(text));
     });
+    return out;
+}
+
+void PrefetchModels(const std::string& dir) {
+    ModelsAhead().Start(dir, &ParseModels);
+}
+
+std::vector<std::string> LoadModels(Resources& resources, const std::string& dir) {
+    std::optional<ParsedModels> parsed = ModelsAhead().Take(dir);
+    if (!parsed) parsed = ParseModels(dir);
+    for (auto& [path, factory] : parsed->models) resources.Register(path, std::move(factory));
+    return std::move(parsed->errors);
 }
 
 }  // namespace engine

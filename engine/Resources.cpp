@@ -121,14 +121,35 @@ LayoutNode Resources::ParseLayout(const std::string& jsonText) {
     }
 }
 
+namespace {
+Prefetch<Resources::ParsedLayouts>& LayoutsAhead() {
+    static Prefetch<Resources::ParsedLayouts> ahead;
+    return ahead;
+}
+}  // namespace
+
+Resources::ParsedLayouts Resources::ParseLayouts(const std::string& dir) {
+    ParsedLayouts out;
+    out.errors =
+        LoadJsonFiles(dir, [&out](const std::filesystem::path& path, const std::string& text) {
+            out.layouts.emplace_back(path.stem().string(), ParseLayout(text));
+        });
+    return out;
+}
+
+void Resources::PrefetchLayouts(const std::string& dir) {
+    LayoutsAhead().Start(dir, &ParseLayouts);
+}
+
 std::vector<std::string> Resources::LoadLayouts(const std::string& dir) {
-    return LoadJsonFiles(dir, [this](const std::filesystem::path& path, const std::string& text) {
-        LayoutNode root = ParseLayout(text);
-        const std::string panel = path.stem().string();
+    std::optional<ParsedLayouts> parsed = LayoutsAhead().Take(dir);
+    if (!parsed) parsed = ParseLayouts(dir);
+    for (auto& [panel, root] : parsed->layouts) {
         auto [it, ok] = layouts_.insert_or_assign(panel, std::move(root));
         const LayoutNode* desc = &it->second;
         Register("Panel/" + panel, [this, desc](Engine&) { return Build(*desc, true); });
-    });
+    }
+    return std::move(parsed->errors);
 }
 
 const LayoutNode* Resources::Layout(std::string_view panel) const {

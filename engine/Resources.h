@@ -66,8 +66,17 @@ class Resources {
     Node* Instantiate(std::string_view path, Node* parent = nullptr);
 
     // Reads every *.json layout in dir and registers it as "Panel/<file name>". Returns the
-    // errors met (one per bad file); good files are registered regardless.
+    // errors met (one per bad file); good files are registered regardless. What PrefetchLayouts
+    // started for dir is taken instead of reading the folder again.
     std::vector<std::string> LoadLayouts(const std::string& dir);
+    // The layouts of dir, read and parsed; touches no Resources, so any thread may call it.
+    struct ParsedLayouts {
+        std::vector<std::pair<std::string, LayoutNode>> layouts;  // panel name, tree
+        std::vector<std::string> errors;
+    };
+    static ParsedLayouts ParseLayouts(const std::string& dir);
+    // Starts ParseLayouts(dir) on a thread, for the next LoadLayouts of dir in this process.
+    static void PrefetchLayouts(const std::string& dir);
     const LayoutNode* Layout(std::string_view panel) const;
     // A fresh copy of the node of that name inside a panel's layout (widgets, children, no
     // class), under parent; null when there is no such node.

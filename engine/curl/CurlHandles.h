@@ -9,14 +9,38 @@
 
 namespace engine::curl {
 
+// The libcurl calls we make, looked up when the first transfer starts: start-up loads neither
+// libcurl nor its TLS, HTTP/2, IDN, SSH and directory libraries.
+struct Api {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+// Loads libcurl once (and initialises it); null with the reason when it cannot be used.
+const Api* Load(std::string& why);
+// The calls, once Load has succeeded: every handle below exists only after it did.
+const Api& Calls();
+
 struct MultiCleanup {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM* m) const { Calls().multi_cleanup(m); }
 };
 struct SlistFree {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Calls().slist_free_all(l); }
 };
 struct EasyCleanup {
-    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+    void operator()(CURL* e) const { Calls().easy_cleanup(e); }
 };
 
 // Shared by the client and every easy handle added to it.

@@ -3,14 +3,16 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <mutex>
+#include <cstdio>
+#include <optional>
 
 #include "engine/curl/CurlHandles.h"
 
 namespace engine {
 
 struct CurlHttp::Transfer {
-    std::unique_ptr<curl::Easy> easy;  // null once finished or dropped
+    std::optional<HttpRequest> pending;  // sent, not started yet
+    std::unique_ptr<curl::Easy> easy;    // null once finished or dropped
     std::weak_ptr<bool> alive;
     HttpCallback onDone;
     std::string body;
@@ -26,9 +28,13 @@ CURLM* M(const std::shared_ptr<void>& p) {
     return static_cast<CURLM*>(p.get());
 }
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Without libcurl the game plays offline, as with no network; said once.
+const curl::Api* LoadOrSay(std::string& why) {
+    const curl::Api* api = curl::Load(why);
+    static const bool said =
+        !api && std::fprintf(stderr, "idlerpg: playing without network: %s\n", why.c_str()) >= 0;
+    (void)said;
+    return api;
 }
 
 // The cap is enforced here, so a huge answer never sits in memory.
@@ -45,10 +51,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 
 }  // namespace
 
-CurlHttp::CurlHttp(Options options) : options_(std::move(options)) {
-    GlobalInit();
-    multi_ = curl::MakeMulti();
-}
+CurlHttp::CurlHttp(Options options) : options_(std::move(options)) {}
 
 CurlHttp::~CurlHttp() = default;
 
@@ -73,38 +76,54 @@ HttpCall CurlHttp::Send(HttpRequest request, HttpCallback onDone) {
     };
     std::string why;
     if (!UrlAllowed(request.url, why)) return refuse(why);
-    t->easy = std::make_unique<curl::Easy>();
-    CURL* e = t->easy->get();
-    if (!e) return refuse("cannot start a transfer");
-    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, options_.caFile.c_str());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    // Started on the next poll: a request made while the first frame is built does not load
+    // libcurl before that frame is shown.
+    t->pending = std::move(request);
+    transfers_.push_back(std::move(t));
+    return HttpCall(alive);
+}
+
+void CurlHttp::Start(Transfer& t) {
+    const HttpRequest request = std::move(*t.pending);
+    t.pending.reset();
+    const auto fail = [&t](std::string why) {
+        t.finished = true;
+        t.response.error = std::move(why);
+        t.easy.reset();
+    };
+    std::string why;
+    const curl::Api* api = LoadOrSay(why);
+    if (!api) return fail("no network: " + why);
+    if (!multi_) multi_ = curl::MakeMulti();
+    t.easy = std::make_unique<curl::Easy>();
+    CURL* e = t.easy->get();
+    if (!e || !multi_) return fail("cannot start a transfer");
+    const auto set = api->easy_setopt;
+    set(e, CURLOPT_URL, request.url.c_str());
+    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(e, CURLOPT_FOLLOWLOCATION, 0L);
+    set(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    set(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) set(e, CURLOPT_CAINFO, options_.caFile.c_str());
+    set(e, CURLOPT_NOSIGNAL, 1L);
+    set(e, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    set(e, CURLOPT_WRITEFUNCTION, OnBody);
+    set(e, CURLOPT_WRITEDATA, &t);
+    set(e, CURLOPT_PRIVATE, &t);
     if (request.timeoutSeconds > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
+        set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutSeconds * 1000));
     if (request.method == "POST") {
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        set(e, CURLOPT_POST, 1L);
         // Copied by curl, so the body's lifetime is the handle's.
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
+        set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        set(e, CURLOPT_COPYPOSTFIELDS, request.body.data());
     }
     curl::HeaderList headers;
     for (const auto& [name, value] : request.headers) headers.Add(name + ": " + value);
     // No "Expect: 100-continue" round trip for small bodies.
     headers.Add("Expect:");
-    t->easy->SetHeaders(std::move(headers));
-    if (!t->easy->AddTo(std::static_pointer_cast<CURLM>(multi_)))
-        return refuse("cannot start a transfer");
-    transfers_.push_back(std::move(t));
-    return HttpCall(alive);
+    t.easy->SetHeaders(std::move(headers));
+    if (!t.easy->AddTo(std::static_pointer_cast<CURLM>(multi_))) fail("cannot start a transfer");
 }
 
 void CurlHttp::Pump() {
@@ -112,23 +131,27 @@ void CurlHttp::Pump() {
     for (auto& t : transfers_)
         if (t->alive.expired()) Drop(*t);
     std::erase_if(transfers_, [](const auto& t) { return t->alive.expired(); });
+    for (auto& t : transfers_)
+        if (t->pending) Start(*t);
+    if (!multi_) return;  // nothing was ever started
 
+    const curl::Api& api = curl::Calls();
     int running = 0;
-    curl_multi_perform(M(multi_), &running);
+    api.multi_perform(M(multi_), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(M(multi_), &left)) {
+    while (CURLMsg* msg = api.multi_info_read(M(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+        api.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
         if (!t) continue;
         HttpResponse& r = t->response;
         const CURLcode code = msg->data.result;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
+        api.easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &r.status);
         if (t->tooLarge) {
             r.error = "answer longer than " + std::to_string(t->maxBody) + " bytes";
         } else if (code != CURLE_OK) {
             const std::string reason = t->easy ? t->easy->error() : std::string();
-            r.error = reason.empty() ? curl_easy_strerror(code) : reason;
+            r.error = reason.empty() ? api.easy_strerror(code) : reason;
         } else {
             r.body = std::move(t->body);
             r.ok = r.status >= 200 && r.status < 300;
@@ -172,9 +195,9 @@ bool CurlHttp::Wait(double maxSeconds) {
     while (!ready() && InFlight() > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        curl_multi_poll(M(multi_), nullptr, 0,
-                        static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
+        if (left.count() <= 0 || !multi_) break;
+        curl::Calls().multi_poll(M(multi_), nullptr, 0,
+                                 static_cast<int>(std::min<long long>(left.count(), 50)), nullptr);
         Pump();
     }
     return ready();

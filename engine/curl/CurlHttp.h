@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// The HTTP seam over libcurl's multi interface: Send starts a transfer, Poll (once a frame)
-// moves them on without blocking and hands finished ones to their callbacks. TLS certificates
-// and host names are always verified; answers longer than maxBody fail.
+// The HTTP seam over libcurl's multi interface: Send queues a transfer, Poll (once a frame)
+// starts and moves them on without blocking and hands finished ones to their callbacks.
+// libcurl is loaded with the first transfer; without it every request fails as offline. TLS
+// certificates and host names are always verified; answers longer than maxBody fail.
 class CurlHttp final : public Http {
   public:
     struct Options {
@@ -31,8 +32,11 @@ class CurlHttp final : public Http {
     struct Transfer;
 
   private:
-    // Moves transfers on, drops abandoned ones and collects the finished.
+    // Moves transfers on (starting those sent since), drops abandoned ones and collects the
+    // finished.
     void Pump();
+    // Hands a sent request to libcurl, loading it the first time.
+    void Start(Transfer& t);
     void Drop(Transfer& t);
 
     Options options_;

@@ -1,6 +1,7 @@
 #include "engine/sdl/Art.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -84,17 +85,8 @@ Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
         const fs::path file = fs::path(d) / (InFolder(path) + ".png");
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) continue;
-        SDL_Surface* loaded = IMG_Load(file.c_str());
-        if (!loaded) {
-            error = "cannot read " + file.string() + ": " + IMG_GetError();
-            return {};
-        }
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!argb) {
-            error = "cannot convert " + file.string() + ": " + SDL_GetError();
-            return {};
-        }
+        SDL_Surface* argb = ReadPng(file.string(), error);
+        if (!argb) return {};
         return {argb, ReadBorder(dirs, path)};
     }
     error = "no picture file for " + std::string(path);
@@ -116,6 +108,67 @@ std::vector<std::string> PictureNames(const std::vector<std::string>& dirs) {
         }
     }
     return {names.begin(), names.end()};
+}
+
+SDL_Surface* ReadPng(const std::string& path, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const auto failed = [&](const char* what) -> SDL_Surface* {
+        error = "cannot read " + path + ": " + (image.warning_or_error ? image.message : what);
+        png_image_free(&image);
+        return nullptr;
+    };
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return failed("not a PNG");
+    // ARGB8888 is B, G, R, A in memory on the little-endian machines the game runs on.
+    image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                    static_cast<int>(image.height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return failed("out of memory");
+    if (!png_image_finish_read(&image, nullptr, s->pixels, s->pitch, nullptr)) {
+        SDL_FreeSurface(s);
+        return failed("damaged");
+    }
+    return s;
+}
+
+bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) {
+    if (!surface) return error = "cannot write " + path + ": no picture", false;
+    const bool alpha = surface->format->Amask != 0;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return error = "cannot write " + path + ": " + SDL_GetError(), false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(argb->w);
+    image.height = static_cast<png_uint_32>(argb->h);
+    const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    // Without alpha, rows of packed RGB (the fourth byte of each pixel means nothing).
+    std::vector<unsigned char> packed;
+    const void* pixels = argb->pixels;
+    int stride = argb->pitch;
+    if (alpha) {
+        image.format = little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    } else {
+        image.format = PNG_FORMAT_RGB;
+        packed.resize(static_cast<std::size_t>(argb->w) * argb->h * 3);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
+            unsigned char* out = packed.data() + static_cast<std::size_t>(y) * argb->w * 3;
+            for (int x = 0; x < argb->w; ++x) {
+                out[3 * x] = static_cast<unsigned char>(row[x] >> 16);
+                out[3 * x + 1] = static_cast<unsigned char>(row[x] >> 8);
+                out[3 * x + 2] = static_cast<unsigned char>(row[x]);
+            }
+        }
+        pixels = packed.data();
+        stride = argb->w * 3;
+    }
+    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels, stride, nullptr);
+    if (!ok) error = "cannot write " + path + ": " + (image.warning_or_error ? image.message : "?");
+    png_image_free(&image);
+    SDL_FreeSurface(argb);
+    return ok;
 }
 
 }  // namespace engine::sdl

@@ -28,4 +28,11 @@ Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
 // Every "Textures/…" path the folders hold, each once, sorted. Reads no picture.
 std::vector<std::string> PictureNames(const std::vector<std::string>& dirs);
 
+// PNG files through libpng itself (already loaded for the font's library): SDL_image would
+// bring its JPEG, TIFF and WebP libraries into every start. ReadPng gives an ARGB8888 surface
+// owned by the caller, or null with the reason; SavePng writes RGBA, or RGB for a surface
+// without alpha.
+SDL_Surface* ReadPng(const std::string& path, std::string& error);
+bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error);
+
 }  // namespace engine::sdl

@@ -1,13 +1,13 @@
 #include "engine/sdl/Chart.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "engine/sdl/Art.h"
 #include "engine/sdl/TextRenderer.h"
 
 namespace engine::sdl {
@@ -205,9 +205,7 @@ bool WriteChartPng(const ChartPage& page, const std::string& fontPath, int fontF
     }
     SDL_RenderFlush(out.r);
     text.reset();  // its textures belong to the renderer
-    if (IMG_SavePNG(out.s, path.c_str()) != 0)
-        return error = "cannot write " + path + ": " + IMG_GetError(), false;
-    return true;
+    return SavePng(out.s, path, error);
 }
 
 }  // namespace engine::sdl

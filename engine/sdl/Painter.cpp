@@ -1,7 +1,5 @@
 #include "engine/sdl/Painter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -215,9 +213,11 @@ struct Hasher {
     void Add(const std::string& s) { Add(static_cast<std::uint64_t>(std::hash<std::string>{}(s))); }
 };
 
+}  // namespace
+
 // A panel's full-screen dimming: a plain translucent box over the whole screen that takes
 // presses, as its first child.
-bool IsBackdrop(const Node& n) {
+bool Painter::IsBackdrop(const Node& n) {
     if (!n.IsAlive() || !n.activeSelf()) return false;
     const Image* im = n.GetComponent<Image>();
     if (!im || !im->sprite.empty() || !im->raycastTarget || im->fill != Image::Fill::None)
@@ -228,8 +228,6 @@ bool IsBackdrop(const Node& n) {
     const Rect r = n.ScreenRect();
     return r.x <= 0 && r.y <= 0 && r.x + r.w >= kW && r.y + r.h >= kH;
 }
-
-}  // namespace
 
 std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
     std::unique_ptr<Painter> p(new Painter());
@@ -250,38 +248,12 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     return p;
 }
 
-std::unique_ptr<Painter> Painter::CreateAccelerated(SDL_Renderer* renderer,
-                                                    const Settings& settings, std::string& error) {
-    std::unique_ptr<Painter> p(new Painter());
-    p->gpu_ = true;
-    p->renderer_ = p->ui_ = renderer;
-    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
-    p->target_ =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
-    if (!p->surface_ || !p->target_) {
-        error = std::string("cannot create the accelerated frame: ") + SDL_GetError();
-        return nullptr;
-    }
-    p->artDirs_ = ArtDirs(settings.assetsDir);
-    p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
-    if (!p->text_->Ok(error)) return nullptr;
-    return p;
-}
-
-bool Painter::ReadBack() {
-    if (!gpu_) return true;
-    SDL_SetRenderTarget(renderer_, target_);
-    const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888,
-                                         surface_->pixels, surface_->pitch) == 0;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return ok;
-}
-
 Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
     for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
     text_.reset();
-    if (target_) SDL_DestroyTexture(target_);
+    for (SDL_Texture* t : {target_, small_, visible_, outline_})
+        if (t) SDL_DestroyTexture(t);
     if (gpu_) renderer_ = ui_ = nullptr;  // the window's
     if (ui_) SDL_DestroyRenderer(ui_);
     if (work_) SDL_FreeSurface(work_);
@@ -290,9 +262,7 @@ Painter::~Painter() {
 }
 
 bool Painter::SavePng(const std::string& path, std::string& error) const {
-    if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
-    error = "cannot write " + path + ": " + IMG_GetError();
-    return false;
+    return sdl::SavePng(surface_, path, error);
 }
 
 void Painter::Draw(Engine& engine) {
@@ -351,66 +321,6 @@ void Painter::Draw(Engine& engine) {
         SDL_DestroyTexture(it->second.texture);
         it = sized_.erase(it);
     }
-}
-
-namespace {
-// The backdrop of a panel: its first shown child, when that is one.
-const Node* BackdropOf(const Node& panel) {
-    for (const auto& c : panel.children()) {
-        if (!c->IsAlive() || !c->activeSelf()) continue;
-        return IsBackdrop(*c) ? c.get() : nullptr;
-    }
-    return nullptr;
-}
-}  // namespace
-
-void Painter::DrawAccelerated(Engine& engine, const View& view) {
-    // The whole frame every time: the GPU draws it far faster than the copies a cache costs.
-    clip_ = {0, 0, kW, kH};
-    stats_.whole = true;
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    silhouetteNodes_.clear();
-    silhouetteColors_.clear();
-    FindGroundCover(engine);
-    DrawGround(view);
-    DrawShapes(engine, view, true);
-    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-    DrawShapes(engine, view, false);
-    const std::vector<Node*> panels = engine.PanelsInDrawOrder();
-    int dimming = -1;
-    for (int i = 0; i < static_cast<int>(panels.size()); ++i)
-        if (BackdropOf(*panels[i])) dimming = i;
-    for (int i = 0; i < static_cast<int>(panels.size()); ++i) DrawPanel(*panels[i], i == dimming);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);
-    SDL_SetRenderTarget(renderer_, nullptr);
-}
-
-void Painter::DrawPanel(Node& panel, bool dim) {
-    const Node* backdrop = BackdropOf(panel);
-    DrawOwn(panel, {0, 0});
-    for (const auto& c : panel.children()) {
-        if (c.get() != backdrop) {
-            DrawNode(*c, {0, 0});
-            continue;
-        }
-        if (dim) ShadeLayer({0, 0, kW, kH}, c->GetComponent<Image>()->color);
-        for (const auto& g : c->children()) DrawNode(*g, {0, 0});
-    }
-}
-
-void Painter::FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color) {
-    verts_.clear();
-    for (int i = 1; i + 1 < n; ++i)
-        for (const SDL_FPoint& p : {pts[0], pts[i], pts[i + 1]})
-            verts_.push_back({p, color, {0, 0}});
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), nullptr,
-                       0);
 }
 
 // ---- the battle ----
@@ -525,6 +435,7 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
 }
 
 void Painter::DrawSilhouettes() {
+    if (gpu_) return DrawSilhouettesGpu();
     auto* base = static_cast<Uint8*>(surface_->pixels);
     for (const Tri& t : silhouetteTris_) {
         const Color c = silhouetteColors_[t.owner - 1];
@@ -562,6 +473,7 @@ void Painter::DrawSilhouettes() {
 }
 
 void Painter::Flush(std::vector<Tri>& tris) {
+    if (gpu_ && !silhouetteNodes_.empty()) KeepCovers(tris);
     // Runs of opaque and of translucent triangles, each one geometry call.
     std::size_t i = 0;
     while (i < tris.size()) {
@@ -1019,16 +931,17 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
 
 // ---- the panels ----
 
-SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint) {
-    if (w <= 0 || h <= 0) return nullptr;
+SDL_Texture* Painter::Picture(const std::string& path, int gw, int gh, Color tint) {
+    if (gw <= 0 || gh <= 0) return nullptr;
     const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
                                   static_cast<std::uint32_t>(tint.g) << 16 |
                                   static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
-    const SizedKey<std::string_view> key{path, w, h, tintKey};
+    const SizedKey<std::string_view> key{path, gw, gh, tintKey};
     if (auto it = sized_.find(key); it != sized_.end()) {
         it->second.used = true;
         return it->second.texture;
     }
+    const int w = Px(gw), h = Px(gh);  // in output pixels
     auto src = pictures_.find(path);
     if (src == pictures_.end()) {
         std::string error;
@@ -1041,7 +954,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         const int pw = pic.surface->w, ph = pic.surface->h;
         // Nine-slice: corners keep their size, edges and middle stretch (smoothly).
-        const int b = std::min({pic.border, w / 2, h / 2});
+        const int b = std::min({Px(pic.border), w / 2, h / 2});
         const int sb = b > 0 ? pic.border : 0;
         const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
         const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
@@ -1076,7 +989,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int w, int h, Color tint)
         // A picture with no transparent pixel is copied, not blended: much cheaper in software.
         if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    sized_.emplace(SizedKey<std::string>{path, w, h, tintKey}, Sized{tex, true});
+    sized_.emplace(SizedKey<std::string>{path, gw, gh, tintKey}, Sized{tex, true});
     return tex;
 }
 
@@ -1376,20 +1289,20 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
     } else {
         const SDL_Rect dst{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
                            w, h};
-        SDL_RenderCopy(ui_, tex, nullptr, &dst);
+        const SDL_FRect at = OnPixels(r.x, r.y, Px(w), Px(h));
+        SDL_RenderCopyF(ui_, tex, nullptr, &at);
         Extend(dst);
     }
     if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
-    const TextRenderer::Block b = text_->Get(ui_, s, size, {color.r, color.g, color.b, 255},
-                                             static_cast<int>(r.w), align, true,
-                                             static_cast<int>(r.h));
+    const TextRenderer::Block b =
+        text_->Get(ui_, s, size, {color.r, color.g, color.b, 255}, static_cast<int>(r.w), align,
+                   true, static_cast<int>(r.h));
     if (!b.texture) return;
     const float x = align == 0 ? r.x : align == 2 ? r.x + r.w - b.w : r.x + (r.w - b.w) / 2;
-    const float y = std::round(r.y + (r.h - b.h) / 2);
-    SDL_FRect dst{std::round(x), y, static_cast<float>(b.w), static_cast<float>(b.h)};
+    const SDL_FRect dst = OnPixels(x, r.y + (r.h - b.h) / 2, b.pw, b.ph);
     SDL_SetTextureAlphaMod(b.texture, color.a);
     SDL_RenderCopyF(ui_, b.texture, nullptr, &dst);
     Extend(Outer(dst));

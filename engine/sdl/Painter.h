@@ -31,9 +31,10 @@ namespace engine::sdl {
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
-    // The same frame through an accelerated renderer (the window's): drawn into a 720×1280
-    // target texture with SDL_RenderGeometry and textures for pictures and text. The window
-    // shows target(); ReadBack() copies it into surface() for screenshots and tests.
+    // The same frame through an accelerated renderer (the window's): drawn into a target
+    // texture at the size it is shown (SetShownSize, 720×1280 until told) with
+    // SDL_RenderGeometry and textures for pictures and text. The window shows target();
+    // ReadBack() copies it, filtered down to 720×1280, into surface() for tests.
     static std::unique_ptr<Painter> CreateAccelerated(SDL_Renderer* renderer,
                                                       const Settings& settings, std::string& error);
     bool accelerated() const { return gpu_; }
@@ -139,6 +140,10 @@ class Painter {
     const Flat& MergedOf(const Step* first, const Step* last);
     Layer& LayerOf(Node& panel);
     void DrawLayer(Node& panel, Layer& layer);
+    // A panel's full-screen dimming: a plain translucent box over the whole screen that takes
+    // presses, as its first child; BackdropOf is a panel's first shown child when it is one.
+    static bool IsBackdrop(const Node& n);
+    static const Node* BackdropOf(const Node& panel);
     // A panel straight into the accelerated target; true when its backdrop was left out.
     void DrawPanel(Node& panel, bool dim);
     void DrawAccelerated(Engine& engine, const View& view);
@@ -222,6 +227,44 @@ class Painter {
     std::string composition_;
     Stats stats_;
     double time_ = 0;
+
+    // The accelerated frame at the size it is shown, in output pixels: shapes, text and
+    // pictures are drawn at that size, not drawn at 720×1280 and stretched.
+  public:
+    // The letterbox box in output pixels; the software painter always draws 720×1280.
+    void SetShownSize(int w, int h);
+    // Output pixels per game pixel (1 for the software painter).
+    float density() const { return density_; }
+    SDL_Point shownSize() const { return shown_; }
+    // The accelerated frame at its own size (shownSize()), for checks of sharpness.
+    bool ReadBackShown(std::vector<Uint32>& pixels);
+    // The frame drawn at 720×1280 into surface(), whatever size it is shown at: screenshots
+    // are the same on every display. The next Draw is at the shown size again.
+    bool DrawShot(Engine& engine);
+
+  private:
+    // The renderer drawing into t, at the frame's scale (a new target resets it).
+    void Aim(SDL_Texture* t);
+    SDL_Texture* MakeTarget(SDL_Point size) const;
+    // A scratch target of the frame's size, made again when that changed.
+    SDL_Texture* Scratch(SDL_Texture*& t);
+    // The frame drawn at another size from now on (pictures are made again at it).
+    void DrawAt(SDL_Texture* target, SDL_Point size);
+    // A picture or text texture of pw×ph output pixels at (x, y) in game pixels, snapped so
+    // its pixels land on the output's.
+    SDL_FRect OnPixels(float x, float y, int pw, int ph) const;
+    int Px(int logical) const;
+    // Keeps the opaque faces of a frame with silhouettes, in order, for DrawSilhouettesGpu.
+    void KeepCovers(const std::vector<Tri>& tris);
+    // Each covered actor's silhouette: its faces again, in its silhouette colour, where a
+    // nearer face of something else was drawn over them.
+    void DrawSilhouettesGpu();
+    float density_ = 1;
+    SDL_Point shown_{static_cast<int>(Engine::kScreenWidth),
+                     static_cast<int>(Engine::kScreenHeight)};
+    SDL_Texture* small_ = nullptr;    // 720×1280, for reading the frame back at that size
+    SDL_Texture* visible_ = nullptr;  // where the actor being outlined is the nearest face
+    SDL_Texture* outline_ = nullptr;  // its silhouette, before it goes onto the frame
 };
 
 }  // namespace engine::sdl

@@ -5,9 +5,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "engine/Library.h"
 
 namespace engine::sdl {
+
+// SDL_mixer (and the codecs it links) comes in with the first sound, not at start-up.
+struct SdlAudio::Mixer {
+    decltype(&Mix_OpenAudio) OpenAudio;
+    decltype(&Mix_CloseAudio) CloseAudio;
+    decltype(&Mix_AllocateChannels) AllocateChannels;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW;
+    decltype(&Mix_FreeChunk) FreeChunk;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&Mix_HaltChannel) HaltChannel;
+    decltype(&Mix_Playing) Playing;
+};
+
 namespace {
+
+// The mixer's functions, or null and why not (the game then plays without sound).
+const SdlAudio::Mixer* LoadMixer(std::string& why) {
+    static const auto loaded = [] {
+        Library lib("libSDL2_mixer-2.0.so.0");
+        SdlAudio::Mixer m{};
+        lib.Find(m.OpenAudio, "Mix_OpenAudio");
+        lib.Find(m.CloseAudio, "Mix_CloseAudio");
+        lib.Find(m.AllocateChannels, "Mix_AllocateChannels");
+        lib.Find(m.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        lib.Find(m.FreeChunk, "Mix_FreeChunk");
+        lib.Find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        lib.Find(m.HaltChannel, "Mix_HaltChannel");
+        lib.Find(m.Playing, "Mix_Playing");
+        return std::pair{m, lib.error()};
+    }();
+    why = loaded.second;
+    return why.empty() ? &loaded.first : nullptr;
+}
 
 constexpr int kRate = 44100;
 constexpr float kTau = 6.2831853f;
@@ -169,10 +205,10 @@ std::vector<std::int16_t> SynthesizeClip(const std::string& name) {
 
 SdlAudio::~SdlAudio() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        mix_->HaltChannel(-1);
         for (auto& [name, e] : clips_)
-            if (e.chunk) Mix_FreeChunk(e.chunk);
-        Mix_CloseAudio();
+            if (e.chunk) mix_->FreeChunk(e.chunk);
+        mix_->CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
@@ -180,15 +216,21 @@ SdlAudio::~SdlAudio() {
 bool SdlAudio::Open() {
     if (tried_) return open_;
     tried_ = true;
-    auto attempt = [](const char* driver) {
+    std::string why;
+    mix_ = LoadMixer(why);
+    if (!mix_) {
+        std::fprintf(stderr, "idlerpg: playing without sound: %s\n", why.c_str());
+        return false;
+    }
+    auto attempt = [this](const char* driver) {
         if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) return true;
+        if (mix_->OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) return true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     };
     open_ = (!dummy_ && attempt(nullptr)) || attempt("dummy");
-    if (open_) Mix_AllocateChannels(8);
+    if (open_) mix_->AllocateChannels(8);
     return open_;
 }
 
@@ -200,8 +242,8 @@ Mix_Chunk* SdlAudio::Clip(const std::string& name) {
         e.samples = SynthesizeClip(c);
         if (!e.samples.empty())
             e.chunk =
-                Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(e.samples.data()),
-                                  static_cast<Uint32>(e.samples.size() * sizeof(std::int16_t)));
+                mix_->QuickLoad_RAW(reinterpret_cast<Uint8*>(e.samples.data()),
+                                    static_cast<Uint32>(e.samples.size() * sizeof(std::int16_t)));
         it = clips_.emplace(c, std::move(e)).first;
     }
     return it->second.chunk;
@@ -217,15 +259,15 @@ int SdlAudio::ChannelFor(const std::string& name) {
 
 void SdlAudio::PlayMusic(const std::string& clip, bool loop) {
     if (!Open()) return;
-    if (Mix_Chunk* c = Clip(clip)) Mix_PlayChannel(0, c, loop ? -1 : 0);
+    if (Mix_Chunk* c = Clip(clip)) mix_->PlayChannelTimed(0, c, loop ? -1 : 0, -1);
 }
 
 void SdlAudio::StopMusic() {
-    if (open_) Mix_HaltChannel(0);
+    if (open_) mix_->HaltChannel(0);
 }
 
 bool SdlAudio::musicPlaying() const {
-    return open_ && Mix_Playing(0) != 0;
+    return open_ && mix_->Playing(0) != 0;
 }
 
 void SdlAudio::PlayEffect(const std::string& clip) {
@@ -234,7 +276,7 @@ void SdlAudio::PlayEffect(const std::string& clip) {
     Mix_Chunk* chunk = Clip(c);
     if (!chunk) return;
     // Same channel: a replay cuts the last one off instead of overlapping it.
-    if (Mix_PlayChannel(ChannelFor(c), chunk, 0) >= 0) ++plays_[c];
+    if (mix_->PlayChannelTimed(ChannelFor(c), chunk, 0, -1) >= 0) ++plays_[c];
 }
 
 int SdlAudio::plays(const std::string& clip) const {

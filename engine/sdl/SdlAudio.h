@@ -16,9 +16,9 @@ std::vector<std::int16_t> SynthesizeClip(const std::string& name);
 const std::vector<std::string>& ClipNames();
 
 // Sound through SDL_mixer: music on its own channel (looping without a gap), each effect on a
-// channel of its own so that replaying it cuts the previous play off. The device opens on the
-// first sound, so start-up does not wait for it; with no sound device it falls back to SDL's
-// dummy driver.
+// channel of its own so that replaying it cuts the previous play off. SDL_mixer is loaded and
+// the device opened on the first sound, so start-up waits for neither; with no sound device it
+// falls back to SDL's dummy driver, without SDL_mixer it plays nothing (and says so once).
 class SdlAudio final : public Audio {
   public:
     explicit SdlAudio(bool dummyDriver = false) : dummy_(dummyDriver) {}
@@ -31,6 +31,8 @@ class SdlAudio final : public Audio {
     // How often each effect was started (to check what reached the mixer).
     int plays(const std::string& clip) const;
 
+    struct Mixer;
+
   private:
     bool Open();
     Mix_Chunk* Clip(const std::string& name);
@@ -40,6 +42,7 @@ class SdlAudio final : public Audio {
         std::vector<std::int16_t> samples;
         Mix_Chunk* chunk = nullptr;
     };
+    const Mixer* mix_ = nullptr;  // set once the device is tried
     bool dummy_;
     bool tried_ = false, open_ = false;
     std::map<std::string, Entry> clips_;

@@ -1,6 +1,7 @@
 #include "engine/sdl/TextRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine::sdl {
 
@@ -121,7 +122,7 @@ bool TextRenderer::Ok(std::string& error) {
 
 TTF_Font* TextRenderer::Font(int size) {
     // One face, resized as asked: opening the collection costs milliseconds per size.
-    size = std::clamp(size, 6, 200);
+    size = std::clamp(size, 6, 480);  // up to the largest text on a dense display
     if (!font_ && !triedOpen_) {
         triedOpen_ = true;
         font_ = TTF_OpenFontIndex(path_.c_str(), size, face_);
@@ -192,9 +193,21 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
         widths.push_back(w);
         maxW = std::max(maxW, w);
     }
+    if (maxW == 0) return nullptr;
+    // Broken into lines at the game's size; drawn at the output's.
+    const int drawSize = DrawSize(size);
+    if (drawSize != size) {
+        font = Font(drawSize);
+        maxW = 0;
+        for (std::size_t li = 0; li < lines.size(); ++li) {
+            int w = 0;
+            for (auto& g : lines[li]) w += g.advance = Advance(font, drawSize, g.c);
+            widths[li] = w;
+            maxW = std::max(maxW, w);
+        }
+    }
     const int skip = TTF_FontLineSkip(font);
     const int h = skip * static_cast<int>(lines.size());
-    if (maxW == 0) return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, maxW + 2, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
@@ -222,14 +235,15 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
         }
     }
     // A soft drop shadow baked in, so the block reads over the battle at one copy a frame.
+    const int dx = std::max(1, drawSize / size), dy = std::max(2, drawSize * 2 / size);
     SDL_Surface* shadowed =
-        SDL_CreateRGBSurfaceWithFormat(0, out->w + 1, out->h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_CreateRGBSurfaceWithFormat(0, out->w + dx, out->h + dy, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shadowed) return out;
     SDL_FillRect(shadowed, nullptr, 0);
     SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceColorMod(out, 0, 0, 0);
     SDL_SetSurfaceAlphaMod(out, 150);
-    SDL_Rect at{1, 2, out->w, out->h};
+    SDL_Rect at{dx, dy, out->w, out->h};
     SDL_BlitSurface(out, nullptr, shadowed, &at);
     SDL_SetSurfaceColorMod(out, 255, 255, 255);
     SDL_SetSurfaceAlphaMod(out, 255);
@@ -237,6 +251,17 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
     SDL_BlitSurface(out, nullptr, shadowed, &at);
     SDL_FreeSurface(out);
     return shadowed;
+}
+
+int TextRenderer::DrawSize(int size) const {
+    return density_ == 1 ? size : std::max(1, static_cast<int>(std::lround(size * density_)));
+}
+
+bool TextRenderer::SetDensity(float density) {
+    density = std::clamp(density, 0.25f, 4.f);
+    if (density == density_) return false;
+    density_ = density;  // blocks drawn at the other density go when no longer asked for
+    return true;
 }
 
 bool TextRenderer::SetScale(int percent) {
@@ -283,7 +308,8 @@ TextRenderer::Block TextRenderer::GetAt(SDL_Renderer* renderer, const std::strin
     key.append(reinterpret_cast<const char*>(&color), sizeof color);
     key += static_cast<char>(align);
     key += static_cast<char>(rich);
-    key.append(std::to_string(size)).append(":").append(std::to_string(width)).append(":");
+    key.append(std::to_string(size)).append(":").append(std::to_string(DrawSize(size)));
+    key.append(":").append(std::to_string(width)).append(":");
     key += text;
     if (auto it = blocks_.find(key); it != blocks_.end()) {
         it->second.used = true;
@@ -293,8 +319,10 @@ TextRenderer::Block TextRenderer::GetAt(SDL_Renderer* renderer, const std::strin
     Block b;
     if (SDL_Surface* s = Layout(text, size, color, width, align, rich)) {
         b.texture = SDL_CreateTextureFromSurface(renderer, s);
-        b.w = s->w;
-        b.h = s->h;
+        b.pw = s->w;
+        b.ph = s->h;
+        b.w = static_cast<int>(std::lround(s->w / density_));
+        b.h = static_cast<int>(std::lround(s->h / density_));
         SDL_FreeSurface(s);
         if (b.texture) SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_BLEND);
     }

@@ -40,7 +40,8 @@ class TextRenderer {
 
     struct Block {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
+        int w = 0, h = 0;    // in game pixels
+        int pw = 0, ph = 0;  // the texture's own, in output pixels
     };
     // The block for the text wrapped within width (0: no wrapping), lines aligned 0 left,
     // 1 centre, 2 right. Empty block for empty text.
@@ -50,6 +51,10 @@ class TextRenderer {
               int align, bool rich, int fitHeight = 0);
     // The player's text size, in percent (100 to 150); true when it changed.
     bool SetScale(int percent);
+    // Output pixels per game pixel: text is laid out (its lines broken) at the game's size
+    // and rasterised at this many times it, so it stays sharp on a dense display. True when
+    // it changed.
+    bool SetDensity(float density);
     // Drops blocks not asked for since the last call; call once per frame.
     void EndFrame();
     std::size_t cachedBlocks() const { return blocks_.size(); }
@@ -62,6 +67,7 @@ class TextRenderer {
     int Advance(TTF_Font* font, int size, char32_t c);
     SDL_Surface* Layout(const std::string& text, int size, Color color, int width, int align,
                         bool rich);
+    int DrawSize(int size) const;
 
     struct Entry {
         Block block;
@@ -77,6 +83,7 @@ class TextRenderer {
     SDL_Renderer* owner_ = nullptr;
     std::size_t renders_ = 0;
     int scale_ = 100;
+    float density_ = 1;
     std::unordered_map<std::string, int> fitted_;  // the size chosen for a scaled text
 };
 

@@ -1,11 +1,11 @@
 #include "engine/sdl/Window.h"
 
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <thread>
@@ -59,9 +59,9 @@ std::vector<Rect> DisplayBounds() {
     return out;
 }
 
-void SetIcon(SDL_Window* window, const Settings& settings) {
+void SetIcon(SDL_Window* window, const std::string& assetsDir) {
     std::string error;
-    const Picture icon = LoadPicture(ArtDirs(settings.assetsDir), kIconPicture, error);
+    const Picture icon = LoadPicture(ArtDirs(assetsDir), kIconPicture, error);
     if (!icon.surface) return;  // a window without an icon still works
     SDL_SetWindowIcon(window, icon.surface);
     SDL_FreeSurface(icon.surface);
@@ -99,6 +99,16 @@ bool MayHaveGpu() {
     return false;
 }
 
+// The desktop's scale for windows opened on display: one where windows are sized in points
+// (Wayland: the output's pixel size tells the density instead).
+float DisplayScale(int display) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string_view(driver) != "x11") return 1;
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(display, &ddpi, &hdpi, &vdpi) != 0) vdpi = 0;
+    return DesktopScale(SDL_getenv("GDK_SCALE"), vdpi);
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::erase(text, '\r');
@@ -109,16 +119,19 @@ std::string OneLine(std::string text) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
-    // virtual X server, the offscreen driver) that texture is drawn by a software GL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo(error)) return nullptr;
+    // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
+    // virtual X server, the offscreen driver) that texture is drawn by a software GL. Wayland
+    // has no framebuffer of its own: there SDL's texture is the only way to show the frame.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        !driver || std::string_view(driver) != "wayland")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<WindowBackend> w(new WindowBackend());
-    // Portrait, as tall as the desktop allows.
+    // Portrait, as tall as the desktop allows; on a dense display as large as it shows there.
     SDL_Rect usable{0, 0, kW, kH};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const float scale = std::min(
-        {1.f, (usable.h - 40) / static_cast<float>(kH), usable.w / static_cast<float>(kW)});
+    const float scale = std::min({DisplayScale(0), (usable.h - 40) / static_cast<float>(kH),
+                                  usable.w / static_cast<float>(kW)});
     const int ww = std::max(180, static_cast<int>(kW * scale)),
               wh = std::max(320, static_cast<int>(kH * scale));
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -139,7 +152,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
-    SetIcon(w->window_, settings);
+    w->iconAssets_ = settings.assetsDir;
     // A window manager puts its frame's corner where the window was asked for, the window a
     // title bar lower; moved again once the frame is known, the window itself comes back. Done
     // before maximising, so restoring gives back that place too.
@@ -287,6 +300,17 @@ bool WindowBackend::Handle(Engine& engine, const SDL_Event& e) {
     return true;
 }
 
+float DesktopScale(const char* gdkScale, float verticalDpi) {
+    if (gdkScale && *gdkScale) {
+        char* end = nullptr;
+        const long s = std::strtol(gdkScale, &end, 10);
+        if (*end == '\0' && s >= 1) return static_cast<float>(std::min(s, 4L));
+    }
+    const float k = verticalDpi / 96.f;
+    if (!(k >= 1.5f)) return 1;
+    return std::min(4.f, std::round(k * 4) / 4);  // in quarters
+}
+
 WindowGeometry WindowBackend::geometry() const {
     if (!window_) return {};
     const bool maximized = SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED;
@@ -312,9 +336,9 @@ WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displa
         const float dy = std::max({d.y - cy, 0.f, cy - (d.y + d.h)});
         return dx * dx + dy * dy;
     };
-    const Rect& near = *std::min_element(
-        displays.begin(), displays.end(),
-        [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
+    const Rect& near =
+        *std::min_element(displays.begin(), displays.end(),
+                          [&gap](const Rect& a, const Rect& b) { return gap(a) < gap(b); });
     g.width = std::min(g.width, static_cast<int>(near.w));
     g.height = std::min(g.height, static_cast<int>(near.h));
     g.x = std::clamp(g.x, static_cast<int>(near.x), static_cast<int>(near.x + near.w) - g.width);
@@ -358,9 +382,19 @@ void WindowBackend::Draw(Engine& engine) {
     if (!std::exchange(noted_, true)) engine.log().Info(rendererNote_);
     if (minimized_) return;
     painter_->SetComposition(composition_);
+    if (accelerated_) {
+        // Drawn at the size it is shown, in the output's pixels (a dense display has more of
+        // them than the window has points).
+        int w = kW, h = kH;
+        SDL_GetRendererOutputSize(accelerated_, &w, &h);
+        const SDL_Rect box = Letterbox(w, h);
+        painter_->SetShownSize(box.w, box.h);
+    }
     painter_->Draw(engine);
     drewFrame_ = true;
     Present();
+    // Decoding the icon and handing it to the desktop can wait for the first frame.
+    if (!std::exchange(iconSet_, true)) SetIcon(window_, iconAssets_);
 }
 
 SDL_Rect WindowBackend::Letterbox(int w, int h) {
@@ -404,40 +438,53 @@ void WindowBackend::Present() {
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
     // The bars around the frame are painted once per window surface (a resize makes a new one).
-    const bool whole = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
-    if (whole) {
+    const bool repaint = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
+    if (repaint) {
         SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
         shownOn_ = screen;
         shownW_ = screen->w;
         shownH_ = screen->h;
     }
     SDL_Surface* frame = painter_->surface();
-    // At one to one only what the painter changed is copied and shown.
-    const bool unscaled = box.w == kW && box.h == kH;
+    const bool sameFormat = frame->format->format == screen->format->format;
+    // At one to one, or a whole multiple of it (a dense display), only what the painter
+    // changed is copied and shown; a whole multiple repeats each pixel, sharp where filtering
+    // would blur it, and costs a fraction of filtering the whole frame.
+    const int k = box.w / kW;
+    const bool multiple = k >= 1 && box.w == kW * k && box.h == kH * k;
     SDL_Rect changed = painter_->changed();
-    if (whole || !unscaled) changed = {0, 0, kW, kH};
-    SDL_Rect shown{box.x + changed.x, box.y + changed.y, changed.w, changed.h};
-    if (unscaled)
-        SDL_BlitSurface(frame, &changed, screen, &shown);
-    else if (frame->format->format == screen->format->format)
-        SDL_SoftStretchLinear(frame, nullptr, screen, &box);
-    else
-        SDL_BlitScaled(frame, nullptr, screen, &box);
+    if (repaint || !multiple) changed = {0, 0, kW, kH};
+    SDL_Rect shown{box.x + changed.x * k, box.y + changed.y * k, changed.w * k, changed.h * k};
+    if (!multiple) {
+        if (sameFormat)
+            SDL_SoftStretchLinear(frame, nullptr, screen, &box);
+        else
+            SDL_BlitScaled(frame, nullptr, screen, &box);
+    } else if (changed.w > 0 && changed.h > 0) {
+        if (k == 1)
+            SDL_BlitSurface(frame, &changed, screen, &shown);
+        else if (sameFormat)
+            SDL_SoftStretch(frame, &changed, screen, &shown);
+        else
+            SDL_BlitScaled(frame, &changed, screen, &shown);
+    }
     if (std::chrono::steady_clock::now() < nextPresent_)
         std::this_thread::sleep_until(nextPresent_);
     // A frame that came late starts the schedule afresh instead of rushing to catch up.
     nextPresent_ = std::max(nextPresent_ + period_, std::chrono::steady_clock::now());
-    if (whole)
+    if (repaint)
         SDL_UpdateWindowSurface(window_);
-    else if (!unscaled)
+    else if (!multiple)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
     else if (changed.w > 0 && changed.h > 0)
         SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {
-    if (!drewFrame_) painter_->Draw(engine);
-    if (!painter_->ReadBack()) {
+    // Drawn at 720×1280 when the window shows it at another size.
+    const SDL_Point shown = painter_->shownSize();
+    const bool asShown = drewFrame_ && shown.x == kW && shown.y == kH;
+    if (!(asShown ? painter_->ReadBack() : painter_->DrawShot(engine))) {
         error = std::string("cannot read the frame back: ") + SDL_GetError();
         return false;
     }
@@ -469,8 +516,9 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
             // it asked to; look for events four times a second (SDL_WaitEventTimeout spins
             // every millisecond on drivers that cannot wait).
             if (clock::now() >= task)
-                task = clock::now() + std::chrono::duration_cast<clock::duration>(
-                                          std::chrono::duration<double>(engine.RunBackgroundTask()));
+                task =
+                    clock::now() + std::chrono::duration_cast<clock::duration>(
+                                       std::chrono::duration<double>(engine.RunBackgroundTask()));
             std::this_thread::sleep_until(
                 std::min(task, clock::now() + std::chrono::milliseconds(250)));
             if (!window->PollEvents(engine) || engine.platform().quitRequested()) break;

@@ -13,9 +13,15 @@ namespace engine::sdl {
 
 // The window: the software renderer's frame copied into the window's own surface, scaled to
 // fit and letterboxed; input handed to the engine in 720×1280 coordinates; minimising as going
-// to the background. With a GPU the frame is drawn by SDL's accelerated renderer instead; a
-// software GL (a virtual X server, the offscreen driver) keeps the software painter, which costs
-// less than a software GL.
+// to the background. With a GPU the frame is drawn by SDL's accelerated renderer instead, at
+// the size it is shown in the output's pixels (sharp on a dense display); a software GL (a
+// virtual X server, the offscreen driver) keeps the software painter, which costs less than a
+// software GL, and shows its 720×1280 frame scaled (a whole multiple: each pixel repeated).
+// How many times 720×1280 pixels a window opens at on a desktop that sizes windows in pixels
+// (X11): the desktop's own scale (GDK_SCALE) when set, else from the display's vertical DPI,
+// 96 being one; a display under 1.5 times that counts as one (many report a rough DPI).
+float DesktopScale(const char* gdkScale, float verticalDpi);
+
 class WindowBackend final : public Backend {
   public:
     static std::unique_ptr<WindowBackend> Open(const Settings& settings, std::string& error);
@@ -63,6 +69,8 @@ class WindowBackend final : public Backend {
     bool textInput_ = false;
     bool pointerDown_ = false;
     bool drewFrame_ = false;
+    std::string iconAssets_;  // the icon is set once the first frame is shown
+    bool iconSet_ = false;
     std::string composition_;
     SDL_Rect normal_{};  // the last size and place while neither maximised nor minimised
     Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering

@@ -1,6 +1,10 @@
 #include <httplib.h>
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -263,6 +267,48 @@ TEST(Http, CertificateMustBeTrustedAndMatchTheHost) {
     EXPECT_FALSE(r->ok) << "trusted, but issued for another host";
     EXPECT_NE(r->error.find("127.0.0.1"), std::string::npos) << r->error;
     EXPECT_TRUE(r->body.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A bare listening socket on loopback: whether a client has connected yet.
+class Listener {
+  public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd_, 4) == 0 &&
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port_ = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd_); }
+    int port() const { return port_; }
+    bool Connected(int waitMs) const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, waitMs) == 1;
+    }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(Http, CurlStartsASentRequestOnTheNextPoll) {
+    const Listener server;
+    ASSERT_GT(server.port(), 0);
+    engine::CurlHttp http;
+    engine::HttpRequest req;
+    req.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    auto call = http.Send(req, [](const engine::HttpResponse&) {});
+    EXPECT_EQ(http.InFlight(), 1u) << "queued counts as in flight, so a stepped run waits for it";
+    EXPECT_FALSE(server.Connected(50)) << "nothing goes out while the frame that sent it runs";
+    http.Poll();
+    EXPECT_TRUE(server.Connected(5000));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/ModelLoader.h"
 #include "engine/Resources.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -33,6 +36,39 @@ TEST(Resources, LayoutsAndModelsBoundTheirDepthAndSize) {
     EXPECT_EQ(engine::Resources::ParseLayout(Nested(40)).children.size(), 1u);
     engine::RegisterModel(e.resources(), R"({"path": "Model/ok", "root": )" + Nested(40) + "}");
     EXPECT_NE(e.resources().Instantiate("Model/ok"), nullptr);
+}
+
+// Start-up parses the folders ahead on threads; loading then registers exactly what reading
+// them itself would, errors included, and a later load reads the folder afresh.
+TEST(Resources, PrefetchedFoldersLoadAsTheyWouldHaveBeenRead) {
+    const TempDir tmp("prefetch");
+    const std::string layouts = tmp.str() + "/layouts", models = tmp.str() + "/models";
+    std::filesystem::create_directories(layouts);
+    std::filesystem::create_directories(models);
+    std::ofstream(layouts + "/Good.json") << R"({"name": "Good", "children": [{"name": "a"}]})";
+    std::ofstream(layouts + "/Bad.json") << R"({"name": )";
+    std::ofstream(models + "/m.json") << R"({"path": "Model/m", "root": {"name": "m"}})";
+    std::ofstream(models + "/bad.json") << R"({"root": {}})";
+
+    engine::Engine direct(engine::EngineServices::Null());
+    const auto layoutErrors = direct.resources().LoadLayouts(layouts);
+    const auto modelErrors = engine::LoadModels(direct.resources(), models);
+    ASSERT_EQ(layoutErrors.size(), 1u);
+    ASSERT_EQ(modelErrors.size(), 1u);
+
+    engine::Resources::PrefetchLayouts(layouts);
+    engine::PrefetchModels(models);
+    engine::Engine ahead(engine::EngineServices::Null());
+    EXPECT_EQ(ahead.resources().LoadLayouts(layouts), layoutErrors);
+    EXPECT_EQ(engine::LoadModels(ahead.resources(), models), modelErrors);
+    EXPECT_EQ(ahead.resources().Paths(""), direct.resources().Paths(""));
+    ASSERT_NE(ahead.resources().Layout("Good"), nullptr);
+    EXPECT_EQ(ahead.resources().Layout("Good")->children.size(), 1u);
+    EXPECT_NE(ahead.resources().Instantiate("Model/m"), nullptr);
+
+    std::filesystem::remove(layouts + "/Bad.json");
+    engine::Engine later(engine::EngineServices::Null());
+    EXPECT_TRUE(later.resources().LoadLayouts(layouts).empty()) << "taken once, then read again";
 }
 
 }  // namespace

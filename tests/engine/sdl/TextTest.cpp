@@ -148,4 +148,34 @@ TEST(TextLayout, WrapsWithinWidthBreaksLinesAndCaches) {
     SDL_DestroyRenderer(r);
 }
 
+// On a dense display a block is rasterised at the output's size but laid out as at the game's:
+// the same lines and about the same size in game pixels, its texture that many times larger.
+TEST(TextLayout, DenseBlocksKeepTheirLinesAndGrowTheirPixels) {
+    std::string error;
+    auto painter = engine::sdl::Painter::Create({}, error);
+    ASSERT_TRUE(painter) << error;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(painter->surface());
+    TextRenderer& text = painter->text();
+    const Color white{255, 255, 255, 255};
+    const std::string longText = "英雄会自动寻找并攻击妖怪，击杀妖怪可获得经验和金币。hello world";
+    const auto plain = text.Get(r, longText, 24, white, 300, 0, true);
+    ASSERT_TRUE(plain.texture);
+    EXPECT_EQ(plain.pw, plain.w);
+    for (const float density : {0.75f, 1.5f, 2.f, 3.f}) {
+        SCOPED_TRACE(density);
+        EXPECT_TRUE(text.SetDensity(density));
+        const auto dense = text.Get(r, longText, 24, white, 300, 0, true);
+        ASSERT_TRUE(dense.texture);
+        // A line more or less would change the height by a third.
+        EXPECT_NEAR(dense.h, plain.h, plain.h * 0.1) << "other line breaks";
+        EXPECT_NEAR(dense.w, plain.w, plain.w * 0.06);
+        EXPECT_NEAR(dense.pw, dense.w * density, 1);
+        EXPECT_NEAR(dense.ph, dense.h * density, 1);
+    }
+    EXPECT_TRUE(text.SetDensity(1));
+    EXPECT_FALSE(text.SetDensity(1));
+    EXPECT_EQ(text.Get(r, longText, 24, white, 300, 0, true).pw, plain.pw);
+    SDL_DestroyRenderer(r);
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <vector>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
@@ -221,6 +224,79 @@ TEST(SdlWindow, NoDisplayIsOneLineAndExitTwoUnlessADriverIsNamed) {
         EXPECT_NE(r.out.find("no display found"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
     }
+}
+
+// A window opens larger on a dense display: by the desktop's own scale when it says one, else
+// by the display's DPI, rounded to quarters; a rough or low DPI leaves it at one.
+TEST(WindowScale, FollowsTheDesktopsScaleOrTheDisplaysDensity) {
+    struct Case {
+        const char* gdkScale;
+        float dpi;
+        float scale;
+    };
+    const Case cases[] = {
+        {nullptr, 96, 1},  {nullptr, 0, 1},   {nullptr, 130, 1},  {nullptr, 144, 1.5f},
+        {nullptr, 192, 2}, {nullptr, 200, 2}, {nullptr, 1000, 4}, {"2", 96, 2},
+        {"1", 192, 1},     {"", 192, 2},      {"two", 192, 2},    {"9", 96, 4},
+        {"0", 96, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.gdkScale ? c.gdkScale : "unset") + " " + std::to_string(c.dpi));
+        EXPECT_FLOAT_EQ(engine::sdl::DesktopScale(c.gdkScale, c.dpi), c.scale);
+    }
+}
+
+// On a window twice 720×1280 the software frame shows each of its pixels as a 2×2 block, also
+// after frames that painted only part of it afresh.
+TEST(WindowScale, SoftwareFrameOnTwiceItsSizeRepeatsEachPixel) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::sdl::Settings settings;
+    settings.renderer = "software";
+    settings.geometry = {true, 0, 0, 1440, 2560, false};
+    std::string error;
+    auto w = WindowBackend::Open(settings, error);
+    ASSERT_TRUE(w) << error;
+    TestGame t;
+    t.EnterPlay();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        t.StepSeconds(0.5f);
+        w->Draw(t.engine());
+        SDL_Surface* screen = SDL_GetWindowSurface(w->window());
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->w, 1440);
+        SDL_Surface* f = w->painter().surface();
+        auto at = [](SDL_Surface* s, int x, int y) {
+            return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
+                   0xFFFFFF;
+        };
+        int wrong = 0;
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3)
+                for (int j = 0; j < 4; ++j)
+                    wrong += at(screen, 2 * x + j % 2, 2 * y + j / 2) != at(f, x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Under an X server with a desktop scale of two, a first start opens the window at twice
+// 720×1280 (the screen has room for it), and the settings file keeps that size.
+TEST(WindowScale, FirstWindowOnAScaledDesktopOpensAtItsScale) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const TempDir tmp("xscale");
+    std::filesystem::create_directories(tmp / "cfg");
+    std::ofstream(tmp / "input.txt") << "from startup\n0.5 key F12\n";
+    const std::string cmd =
+        "cd " + tmp.str() + " && XDG_CONFIG_HOME=" + (tmp / "cfg") +
+        " GDK_SCALE=2 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 env -u SDL_VIDEODRIVER "
+        "xvfb-run -a -s '-screen 0 1600x2800x24' " IDLERPG_BINARY " --data-dir " +
+        (tmp / "data") + " --replay input.txt >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(tmp / "cfg/idlerpg/settings.json");
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object() && j.contains("window"));
+    EXPECT_EQ(j["window"].value("width", 0), 1440);
+    EXPECT_EQ(j["window"].value("height", 0), 2560);
 }
 
 }  // namespace
