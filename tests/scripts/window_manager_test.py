@@ -157,10 +157,12 @@ class WindowManager(unittest.TestCase):
         name = game.prop("_NET_WM_NAME")
         self.assertIn(f'"{TITLE}"', name, name)
         # Width, height and that many ARGB pixels, for each size the window offers.
-        out = game.run("xprop", "-id", game.id, "-len", "4000000", "-f", "_NET_WM_ICON", "32c",
-                       "_NET_WM_ICON")
-        values = [int(v) for v in re.findall(r"\d+", out.partition("=")[2])]
-        self.assertTrue(values, "no _NET_WM_ICON: " + out[:200])
+        def icon():
+            out = game.run("xprop", "-id", game.id, "-len", "4000000", "-f", "_NET_WM_ICON",
+                           "32c", "_NET_WM_ICON")
+            return [int(v) for v in re.findall(r"\d+", out.partition("=")[2])]
+
+        values = wait_for("_NET_WM_ICON", icon)  # set once the first frame is shown
         while values:
             w, h = values[0], values[1]
             pixels = values[2:2 + w * h]
