@@ -81,7 +81,12 @@ class Game:
         self.log = open(home / "game.log", "a")
         self.proc = subprocess.Popen(GAME + ["--data-dir", str(data)], env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
-        self.id = wait_for("the game's window", self.find_window, 60)
+        try:
+            self.id = wait_for("the game's window", self.find_window, 60)
+        except AssertionError as e:
+            tree = desktop.run(["xwininfo", "-root", "-tree"], check=False).stdout
+            self.stop()
+            raise AssertionError(f"{e}\n{(home / 'game.log').read_text()}\n{tree}") from None
         # Mapped and placed: the window manager has framed it.
         wait_for("the window mapped", lambda: "IsViewable" in self.run("xwininfo", "-id", self.id))
 
