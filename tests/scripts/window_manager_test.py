@@ -75,7 +75,10 @@ class Game:
 
     def __init__(self, desktop, home):
         self.desktop = desktop
-        env = dict(desktop.env, XDG_CONFIG_HOME=str(home / "config"), HOME=str(home))
+        # No session bus: left to find one, libdbus would start one through the X server, which
+        # can block SDL's start for good on a busy machine.
+        env = dict(desktop.env, XDG_CONFIG_HOME=str(home / "config"), HOME=str(home),
+                   DBUS_SESSION_BUS_ADDRESS=f"unix:path={home / 'no-bus'}")
         data = home / "data"
         data.mkdir(exist_ok=True)
         self.log = open(home / "game.log", "a")
