@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Accessibility.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -112,11 +113,15 @@ engine::Vec3 BottomUI::WorldToLocal(engine::Vec3 world, const engine::Node& spac
     return {screen.x - r.x, screen.y - r.y, 0};
 }
 
-void BottomUI::FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool) {
+engine::Vec3 BottomUI::StartOf(const engine::Node& go, engine::Vec3 pos) const {
     // Where the text shows matters only to a drawn frame; headless it flies from the centre.
     const engine::Vec3 local =
         engine().drawsFrames() ? WorldToLocal(pos, *go.parent()) : engine::Vec3{};
-    go.localPosition = {local.x, local.y, 0};
+    return {local.x, local.y, 0};
+}
+
+void BottomUI::FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool) {
+    go.localPosition = StartOf(go, pos);
     go.SetActive(true);
     engine::Handle<engine::Node> h = go.handle();
     auto& tweens = engine().tweens();
@@ -126,6 +131,25 @@ void BottomUI::FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool) {
         tweens.Cancel(n);
         n->SetActive(false);
         pool.push_back(h);
+    });
+}
+
+// Shown where it starts for the time a flying one takes, then gone; shown again, it starts
+// its time over.
+void BottomUI::HoldItem(engine::Node& go, engine::Vec3 pos, Pool& pool,
+                        engine::Handle<engine::Node>& still) {
+    auto& tweens = engine().tweens();
+    tweens.Cancel(&go);
+    go.localPosition = StartOf(go, pos);
+    go.SetActive(true);
+    still = go.handle();
+    engine::Handle<engine::Node> h = go.handle();
+    tweens.Value(&go, 0, 1, 0.5f, {}, [h, &pool, &still] {
+        engine::Node* n = h.get();
+        if (!n) return;
+        n->SetActive(false);
+        pool.push_back(h);
+        if (still == h) still = {};
     });
 }
 
@@ -176,18 +200,25 @@ int FitTipLines(engine::Node& go, const std::string& msg) {
 
 }  // namespace
 
-void BottomUI::ShowHpTxt1(engine::Vec3 pos, const std::string& hp) {
-    engine::Node* go = Take(pool_hpTxt1, hpTxt1);
+void BottomUI::ShowHpTxt(engine::Node* tmpl, Pool& pool, engine::Handle<engine::Node>& still,
+                         engine::Vec3 pos, const std::string& text) {
+    const bool reduced = Accessibility::Instance().reducedMotion;
+    engine::Node* shown = reduced ? still.get() : nullptr;
+    engine::Node* go = shown && shown->activeSelf() ? shown : Take(pool, tmpl);
     if (!go) return;
-    SetFirstText(*go, hp);
-    FlyItem(*go, pos, pool_hpTxt1);
+    SetFirstText(*go, text);
+    if (reduced)
+        HoldItem(*go, pos, pool, still);
+    else
+        FlyItem(*go, pos, pool);
+}
+
+void BottomUI::ShowHpTxt1(engine::Vec3 pos, const std::string& hp) {
+    ShowHpTxt(hpTxt1, pool_hpTxt1, stillHpTxt1_, pos, hp);
 }
 
 void BottomUI::ShowHpTxt2(engine::Vec3 pos, const std::string& hp) {
-    engine::Node* go = Take(pool_hpTxt2, hpTxt2);
-    if (!go) return;
-    SetFirstText(*go, hp);
-    FlyItem(*go, pos, pool_hpTxt2);
+    ShowHpTxt(hpTxt2, pool_hpTxt2, stillHpTxt2_, pos, hp);
 }
 
 void BottomUI::Rise(engine::Node& go, float by, float seconds, Pool& pool, bool system) {

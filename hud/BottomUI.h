@@ -11,6 +11,9 @@
 // The overlay of transient messages: damage numbers over monsters and the hero, tips, the
 // kill-reward line, the fight-power notice, the worn title's picture and the message dialog.
 // Floating texts come from per-kind pools of copies that are never destroyed.
+// With reduced motion a kind of damage text shows one copy at a time, standing still: a number
+// coming while it shows takes its place and its time (each kind belongs to one actor, the hero
+// or the monster he strikes).
 //
 // Overlay positions are UI pixels with y running down, so a text that rises moves to a smaller
 // y. The templates sit under nodes at the middle of the screen ("center", "tipsCenter"), the
@@ -72,9 +75,15 @@ class BottomUI : public BaseView {
     void MakeFeedbackLayer();
     void OutlineFightText();
     engine::Node* Take(Pool& pool, engine::Node* tmpl);
+    void ShowHpTxt(engine::Node* tmpl, Pool& pool, engine::Handle<engine::Node>& still,
+                   engine::Vec3 pos, const std::string& text);
+    engine::Vec3 StartOf(const engine::Node& go, engine::Vec3 pos) const;
     void FlyItem(engine::Node& go, engine::Vec3 pos, Pool& pool);
+    void HoldItem(engine::Node& go, engine::Vec3 pos, Pool& pool,
+                  engine::Handle<engine::Node>& still);
     void Rise(engine::Node& go, float by, float seconds, Pool& pool, bool system);
 
     engine::Handle<engine::Node> mainCamera_;
     engine::Handle<engine::Node> feedbackLayer_;
+    engine::Handle<engine::Node> stillHpTxt1_, stillHpTxt2_;  // reduced motion's shown copy
 };

@@ -81,6 +81,12 @@ constexpr engine::Color kDark{58, 36, 16, 255};
 constexpr engine::Color kPale{244, 238, 230, 255};
 constexpr engine::Color kCountdownBack{22, 17, 28, 255};
 
+template <class T>
+void Keep(std::vector<T>& records, T record) {
+    records.push_back(std::move(record));
+    if (records.size() > StandInAdSdk::kKeptRecords) records.erase(records.begin());
+}
+
 }  // namespace
 
 class StandInAdNative final : public AdNative {
@@ -194,12 +200,12 @@ std::shared_ptr<AdInteractionListener> StandInAdSdk::DefaultAdInteractionListene
 }
 
 void StandInAdSdk::Log(const std::string& text) {
-    sdkLog.push_back(text);
+    Keep(sdkLog, text);
     engine_.log().Info("[AdSdk] " + text);
 }
 
 void StandInAdSdk::Load(const AdSlot& slot, std::shared_ptr<RewardVideoAdListener> listener) {
-    loads.push_back(slot);
+    Keep(loads, slot);
     After(behaviour.loadDelaySeconds, [this, slot, listener] {
         if (!listener) return;
         if (!started) return listener->OnError(kNotInitialised, "SDK not initialised");
@@ -231,7 +237,7 @@ void StandInAdSdk::Show(std::shared_ptr<StandInRewardVideoAd> ad) {
 void StandInAdSdk::Fire(const char* name,
                         const std::function<void(RewardAdInteractionListener&)>& call) {
     const bool again = play_->again;
-    trace.push_back(again ? std::string("again ") + name : name);
+    Keep(trace, again ? std::string("again ") + name : std::string(name));
     // Held here: a callback may end the play.
     std::shared_ptr<RewardAdInteractionListener> l = again ? play_->ad->again : play_->ad->reward;
     if (l) call(*l);

@@ -62,7 +62,9 @@ class StandInAdSdk final : public AdSdk {
 
     Behaviour behaviour;
 
-    // What the game asked and what was fired, for tests.
+    // What the game asked and what was fired, for tests: the latest records only, as a game
+    // left running for months shows thousands of videos.
+    static constexpr std::size_t kKeptRecords = 256;
     int inits = 0;
     int starts = 0;
     bool started = false;  // Start succeeded: loads may succeed

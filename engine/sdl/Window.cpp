@@ -67,6 +67,19 @@ void SetIcon(SDL_Window* window, const std::string& assetsDir) {
     SDL_FreeSurface(icon.surface);
 }
 
+// Whether a window manager framed the window within a moment (X11 tells the frame; elsewhere
+// there is none to wait for).
+bool WaitForFrame(SDL_Window* window) {
+    for (int i = 0; i < 25; ++i) {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) return false;
+        if (top > 0 || left > 0) return true;
+        SDL_PumpEvents();
+        SDL_Delay(10);
+    }
+    return false;
+}
+
 // A GL drawn by the CPU: the software painter costs less than it.
 bool SoftwareGl(const std::string& name) {
     for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software", "software"})
@@ -140,6 +153,11 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     }
     SDL_SetWindowMinimumSize(w->window_, 180, 320);
     w->iconAssets_ = settings.assetsDir;
+    // A window manager puts its frame's corner where the window was asked for, the window a
+    // title bar lower; moved again once the frame is known, the window itself comes back. Done
+    // before maximising, so restoring gives back that place too.
+    if (settings.geometry.known && WaitForFrame(w->window_))
+        SDL_SetWindowPosition(w->window_, x, y);
     SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
     SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
     if (maximize) SDL_MaximizeWindow(w->window_);

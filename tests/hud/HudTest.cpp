@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/SceneModel.h"
+#include "core/Accessibility.h"
 #include "core/GameManager.h"
 #include "engine/Engine.h"
 #include "engine/Projection.h"
@@ -124,6 +125,52 @@ TEST_F(Overlay, DamageTextStartsWhereTheCameraSeesThePoint) {
         << "facing -z, world -x is screen right";
     t.StepSeconds(0.6f);
     EXPECT_EQ(ui.pool_hpTxt1.size(), 2u);
+}
+
+// A burst of hits: each flies on its own, or with reduced motion one still copy per kind shows
+// the latest and leaves when the last has had its time.
+TEST_F(Overlay, ReducedMotionShowsOneStillDamageTextPerKind) {
+    struct Kind {
+        bool hero;
+        engine::Node* tmpl;
+        const BottomUI::Pool& pool;
+    };
+    const Kind kinds[] = {{false, ui.hpTxt1, ui.pool_hpTxt1}, {true, ui.hpTxt2, ui.pool_hpTxt2}};
+    BottomUI& overlay = ui;
+    auto show = [&overlay](const Kind& k, engine::Vec3 at, const std::string& text) {
+        k.hero ? overlay.ShowHpTxt2(at, text) : overlay.ShowHpTxt1(at, text);
+    };
+    auto& reduced = Accessibility::Instance().reducedMotion;
+    auto burst = [&](const Kind& k) {
+        for (int i = 1; i <= 5; ++i) {
+            show(k, {float(i), 0, 0}, std::to_string(i));
+            t.StepSeconds(0.05f);
+        }
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.tmpl->name());
+        reduced = false;
+        burst(k);
+        EXPECT_EQ(Flying(k.tmpl).size(), 5u) << "the normal look: every hit flies";
+        t.StepSeconds(0.6f);
+        ASSERT_TRUE(Flying(k.tmpl).empty());
+
+        reduced = true;
+        burst(k);
+        auto shown = Flying(k.tmpl);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(TextOf(shown[0]), "5");
+        const engine::Vec3 at = shown[0]->localPosition;
+        t.StepSeconds(0.4f);
+        EXPECT_EQ(Flying(k.tmpl), shown) << "up for its time from the last hit";
+        EXPECT_EQ(shown[0]->localPosition, at) << "standing still";
+        t.StepSeconds(0.2f);
+        EXPECT_TRUE(Flying(k.tmpl).empty());
+        EXPECT_EQ(k.pool.size(), 5u) << "every copy went back to its pool";
+        show(k, {}, "6");
+        EXPECT_EQ(Flying(k.tmpl).size(), 1u);
+        EXPECT_EQ(k.pool.size(), 4u) << "shown from the pool";
+    }
 }
 
 TEST_F(Overlay, TitlePictureFollowsTheWornTitle) {

@@ -80,6 +80,26 @@ TEST(StandInAdSdk, LoadsAnswerAfterTheirDelayAsConfigured) {
     }
 }
 
+// A game left running loads and logs without end; the stand-in keeps only the latest.
+TEST(StandInAdSdk, KeepsTheLatestRecordsOnly) {
+    TestGame t;
+    sdk::StandInAdSdk s(t.engine(), Behaviour{});
+    auto native = s.CreateAdNative();
+    const std::size_t many = sdk::StandInAdSdk::kKeptRecords * 3;
+    for (std::size_t i = 0; i < many; ++i) {
+        sdk::AdSlot slot;
+        slot.codeId = std::to_string(i);
+        native->LoadRewardVideoAd(slot, std::make_shared<Heard>(), true);
+        s.Log("line " + std::to_string(i));
+        t.Step();
+    }
+    ASSERT_EQ(s.loads.size(), sdk::StandInAdSdk::kKeptRecords);
+    EXPECT_EQ(s.loads.back().codeId, std::to_string(many - 1));
+    EXPECT_EQ(s.loads.front().codeId, std::to_string(many - sdk::StandInAdSdk::kKeptRecords));
+    ASSERT_EQ(s.sdkLog.size(), sdk::StandInAdSdk::kKeptRecords);
+    EXPECT_EQ(s.sdkLog.back(), "line " + std::to_string(many - 1));
+}
+
 TEST(StandInAdSdk, NoNetworkModeCutsThePlatformsReachability) {
     TestGame t;
     auto cut = sdk::WithoutNetwork(std::make_unique<engine::NullPlatform>());
