@@ -13,7 +13,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev fonts-noto-cjk
   clang libclang-rt-dev
   libdbus-1-dev dbus
-  xvfb xauth hyperfine parallel desktop-file-utils appstream
+  xvfb xauth x11-utils openbox wmctrl hyperfine parallel desktop-file-utils appstream
 )
 
 # One query for the lot; packages dpkg has never heard of print nothing and count as missing.
