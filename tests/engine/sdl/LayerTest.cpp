@@ -12,6 +12,7 @@
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
+#include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TempDir.h"
@@ -21,20 +22,6 @@ namespace {
 
 using screens::MakePainter;
 using screens::PixelAt;
-
-// Only the test's own nodes: the game's map, camera and panels go.
-void Bare(TestGame& t) {
-    t.Step();
-    auto& e = t.engine();
-    std::vector<engine::Node*> doomed;
-    for (const auto& c : e.sceneRoot().children())
-        if (c->name() != "GameManager") doomed.push_back(c.get());
-    for (engine::Node* n : doomed) e.Destroy(n);
-    std::vector<std::string> open;
-    for (const auto& [name, view] : t.game().manager().viewDic) open.push_back(name);
-    for (const auto& name : open) t.game().manager().CloseView(name);
-    t.Step();
-}
 
 // Largest difference of one channel between two frames, and how many pixels differ.
 struct Diff {
@@ -72,7 +59,7 @@ AlertView* OpenAlert(TestGame& t) {
 // never saw the panel before.
 TEST(Layers, RedrawnOnEveryChangeThatShows) {
     TestGame t;
-    Bare(t);
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     ASSERT_TRUE(OpenAlert(t));
     auto kept = MakePainter();
@@ -125,7 +112,7 @@ TEST(Layers, RedrawnOnEveryChangeThatShows) {
 // A label changed in a panel that keeps its size repaints around the label, not the panel.
 TEST(Layers, ALabelChangedRepaintsAroundIt) {
     TestGame t;
-    Bare(t);
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     ASSERT_TRUE(OpenAlert(t));
     auto kept = MakePainter();
@@ -149,7 +136,7 @@ TEST(Layers, ALabelChangedRepaintsAroundIt) {
 // (within rounding) as each laid over the scene in turn, also after the bottom one changes.
 TEST(Layers, SettledStackMatchesPanelsDrawnInTurn) {
     TestGame t;
-    Bare(t);
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     // Four: fewer are laid in turn without merging.
     for (const char* name : {"SettingView", "GiftView", "BuffView"})
@@ -174,7 +161,7 @@ TEST(Layers, SettledStackMatchesPanelsDrawnInTurn) {
 // Stacked panels dim the screen once, as a single one does; none leaves it undimmed.
 TEST(Layers, OnlyTheTopMostBackdropDims) {
     TestGame t;
-    Bare(t);
+    OwnSceneOnly(t);
     shapescene::Battle(t.engine());
     const SDL_Rect corner{0, 0, 60, 60};  // outside every panel's frame
     auto frame = [&](const char* shot = nullptr) {
@@ -249,7 +236,7 @@ TEST(Silhouette, CoveredActorShowsThroughWhatCoversIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestGame t;
-        Bare(t);
+        OwnSceneOnly(t);
         shapescene::Hero(t.engine(), {0, 0, 0});
         engine::Node& demon = shapescene::Demon(t.engine(), c.demon);
         shapescene::MainCamera(t.engine(), {0, 0, 0});

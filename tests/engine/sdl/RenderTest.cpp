@@ -10,6 +10,7 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
 #include "engine/sdl/Painter.h"
+#include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TempDir.h"
@@ -24,20 +25,6 @@ using screens::Colours;
 using screens::ExpectDrawn;
 using screens::MakePainter;
 using screens::PixelAt;
-
-// Only the test's own shapes: the game's map, camera and start screen go.
-void OwnSceneOnly(TestGame& t) {
-    t.Step();  // the start screen opens on the first frame
-    auto& e = t.engine();
-    std::vector<engine::Node*> doomed;
-    for (const auto& c : e.sceneRoot().children())
-        if (c->name() != "GameManager") doomed.push_back(c.get());
-    for (engine::Node* n : doomed) e.Destroy(n);
-    std::vector<std::string> open;
-    for (const auto& [name, view] : t.game().manager().viewDic) open.push_back(name);
-    for (const auto& name : open) t.game().manager().CloseView(name);
-    t.Step();
-}
 
 std::string OutDir() {
     return ShotDir();

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "engine/Shape.h"
 #include "engine/sdl/Painter.h"
+#include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TestGame.h"
@@ -16,20 +17,6 @@ namespace {
 
 using screens::MakePainter;
 using screens::PixelAt;
-
-// The test's shapes alone under a still camera: the game's map, camera and panels go.
-void OnlyShapes(TestGame& t) {
-    t.Step();
-    auto& e = t.engine();
-    std::vector<engine::Node*> doomed;
-    for (const auto& c : e.sceneRoot().children())
-        if (c->name() != "GameManager") doomed.push_back(c.get());
-    for (engine::Node* n : doomed) e.Destroy(n);
-    std::vector<std::string> open;
-    for (const auto& [name, view] : t.game().manager().viewDic) open.push_back(name);
-    for (const auto& name : open) t.game().manager().CloseView(name);
-    t.Step();
-}
 
 int Differing(SDL_Surface* a, SDL_Surface* b) {
     int n = 0;
@@ -48,7 +35,7 @@ engine::Node* Named(engine::Engine& e, const char* path) {
 // left out under a floor face: none may leave a trace.
 TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
     TestGame t;
-    OnlyShapes(t);
+    OwnSceneOnly(t);
     auto& e = t.engine();
     shapescene::Battle(e);
     engine::Node& floor = e.CreateNode("map");
