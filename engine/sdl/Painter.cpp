@@ -304,19 +304,6 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     return p;
 }
 
-Painter::~Painter() {
-    for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
-    for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
-    text_.reset();
-    for (SDL_Texture* t : {target_, small_, visible_, outline_})
-        if (t) SDL_DestroyTexture(t);
-    if (gpu_) renderer_ = ui_ = nullptr;  // the window's
-    if (ui_) SDL_DestroyRenderer(ui_);
-    if (work_) SDL_FreeSurface(work_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-}
-
 bool Painter::SavePng(const std::string& path, std::string& error) const {
     return sdl::SavePng(surface_, path, error);
 }
@@ -744,8 +731,6 @@ struct Painter::ShapeCaches {
     std::unordered_map<const Shape*, Entry> map;
 };
 
-Painter::Painter() = default;
-
 struct Painter::Child {
     std::uint64_t hash = 0;
     SDL_Rect box{0, 0, 0, 0};  // its shapes and their shadow
@@ -753,6 +738,22 @@ struct Painter::Child {
     Vec3 centre;
     float radius = 0.3f;
 };
+
+// Here, where the scene caches are complete.
+Painter::Painter() = default;
+
+Painter::~Painter() {
+    for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
+    for (auto& [name, pic] : pictures_) SDL_FreeSurface(pic.surface);
+    text_.reset();
+    for (SDL_Texture* t : {target_, small_, visible_, outline_})
+        if (t) SDL_DestroyTexture(t);
+    if (gpu_) renderer_ = ui_ = nullptr;  // the window's
+    if (ui_) SDL_DestroyRenderer(ui_);
+    if (work_) SDL_FreeSurface(work_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
 
 void Painter::Collect(Engine& engine, const View& view) {
     collected_ = true;
