@@ -338,13 +338,7 @@ void Painter::Draw(Engine& engine) {
         if (clip_.w > 0 && clip_.h > 0) {
             SDL_RenderSetClipRect(renderer_, &clip_);
             SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
-            silhouetteNodes_.clear();
-            silhouetteColors_.clear();
-            FindGroundCover(engine);
-            DrawGround(view);
-            DrawShapes(engine, view, true);
-            if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-            DrawShapes(engine, view, false);
+            DrawScene(engine, view);
             SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
             Composite(steps);
@@ -1168,6 +1162,16 @@ void Painter::CoveredRows(const View& view) {
             }
         }
     }
+}
+
+void Painter::DrawScene(Engine& engine, const View& view) {
+    silhouetteNodes_.clear();
+    silhouetteColors_.clear();
+    FindGroundCover(engine);
+    DrawGround(view);
+    DrawShapes(engine, view, true);
+    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
+    DrawShapes(engine, view, false);
 }
 
 void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {

@@ -96,6 +96,8 @@ class Painter {
     // One actor's blob shadow around c; false when it does not show.
     bool BlendShadow(const View& view, Vec3 c, float radius, bool soft);
     void DrawShapes(Engine& engine, const View& view, bool groundLayer);
+    // The battle, both paths: ground, the ground layer, shadows, then every other shape.
+    void DrawScene(Engine& engine, const View& view);
     // Clips the view-space polygon at the near plane and appends it.
     void AddPolygon(const View& view, const Vec3* viewPts, int n, SDL_Color color, float depth,
                     Polys& out) const;

@@ -149,13 +149,7 @@ void Painter::DrawAccelerated(Engine& engine, const View& view) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    silhouetteNodes_.clear();
-    silhouetteColors_.clear();
-    FindGroundCover(engine);
-    DrawGround(view);
-    DrawShapes(engine, view, true);
-    if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
-    DrawShapes(engine, view, false);
+    DrawScene(engine, view);
     const std::vector<Node*> panels = engine.PanelsInDrawOrder();
     int dimming = -1;
     for (int i = 0; i < static_cast<int>(panels.size()); ++i)
