@@ -14,6 +14,7 @@
 #include "core/GameManager.h"
 #include "engine/Shape.h"
 #include "engine/sdl/Window.h"
+#include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TempDir.h"
@@ -135,13 +136,7 @@ TEST(Accelerated, CoveredMonsterShowsItsSilhouette) {
     if (!w->painter().accelerated()) GTEST_SKIP() << w->rendererNote();
     PinGlDrivers();
     TestGame t;
-    t.Step();
-    std::vector<engine::Node*> doomed;
-    for (const auto& c : t.engine().sceneRoot().children())
-        if (c->name() != "GameManager") doomed.push_back(c.get());
-    for (engine::Node* n : doomed) t.engine().Destroy(n);
-    t.game().manager().CloseView("CreateView");
-    t.Step();
+    OwnSceneOnly(t);
     shapescene::Hero(t.engine(), {0, 0, 0});
     engine::Node& demon = shapescene::Demon(t.engine(), {0, 0, 1.1f});
     shapescene::MainCamera(t.engine(), {0, 0, 0});
