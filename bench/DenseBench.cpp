@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <ctime>
+#include <memory>
+#include <string>
 
 #include "app/Compose.h"
 #include "core/Game.h"
@@ -39,19 +41,25 @@ struct InPlay {
     }
 };
 
-// The accelerated painter, forced onto this machine's GL, drawing a step of play each frame
-// at the first argument's size in tenths (10: 720×1280, 20: 1440×2560); each frame waits for
-// the GL to finish. cpu_ms counts every thread of the process (llvmpipe draws on several).
-void BM_AcceleratedDense(benchmark::State& state) {
+// An offscreen window forced onto the accelerated path; null (the benchmark skipped) without
+// a GL.
+std::unique_ptr<engine::sdl::WindowBackend> OpenAccelerated(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::sdl::Settings settings;
     settings.renderer = "accelerated";
     std::string error;
     auto window = engine::sdl::WindowBackend::Open(settings, error);
-    if (!window || !window->painter().accelerated()) {
-        state.SkipWithError(window ? window->rendererNote().c_str() : error.c_str());
-        return;
-    }
+    if (window && window->painter().accelerated()) return window;
+    state.SkipWithError(window ? window->rendererNote().c_str() : error.c_str());
+    return nullptr;
+}
+
+// The accelerated painter, forced onto this machine's GL, drawing a step of play each frame
+// at the first argument's size in tenths (10: 720×1280, 20: 1440×2560); each frame waits for
+// the GL to finish. cpu_ms counts every thread of the process (llvmpipe draws on several).
+void BM_AcceleratedDense(benchmark::State& state) {
+    auto window = OpenAccelerated(state);
+    if (!window) return;
     InPlay play;
     auto& painter = window->painter();
     const float k = state.range(0) / 10.f;
@@ -80,15 +88,8 @@ BENCHMARK(BM_AcceleratedDense)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMill
 // again at 720×1280 and read back, then the next frame at the shown size (pictures are made
 // again at each size).
 void BM_AcceleratedDenseShot(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::sdl::Settings settings;
-    settings.renderer = "accelerated";
-    std::string error;
-    auto window = engine::sdl::WindowBackend::Open(settings, error);
-    if (!window || !window->painter().accelerated()) {
-        state.SkipWithError(window ? window->rendererNote().c_str() : error.c_str());
-        return;
-    }
+    auto window = OpenAccelerated(state);
+    if (!window) return;
     InPlay play;
     auto& painter = window->painter();
     painter.SetShownSize(1440, 2560);
