@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Compose.h"
+#include "bench/InPlay.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
 #include "engine/sdl/Window.h"
@@ -21,25 +22,6 @@ double ProcessCpu() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
-
-// The game in play, the battle with the HUD.
-struct InPlay {
-    GameConfig config;
-    Game game;
-    InPlay() : config(Config()), game(engine::EngineServices::Null(), config) {
-        game.Boot(ComposeGame);
-        game.Frame(1.0f / 60);
-        game.manager().CloseView("CreateView");
-        game.engine().prefs().SetInt("story", 1);  // straight into play
-        game.manager().EnterGame();
-        for (int i = 0; i < 6 * 60; ++i) game.Frame(1.0f / 60);
-    }
-    static GameConfig Config() {
-        GameConfig c;
-        c.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
-        return c;
-    }
-};
 
 // An offscreen window forced onto the accelerated path; null (the benchmark skipped) without
 // a GL.

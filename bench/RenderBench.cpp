@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "app/Compose.h"
+#include "bench/InPlay.h"
 #include "core/AlertView.h"
 #include "core/Game.h"
 #include "core/GameManager.h"
@@ -13,15 +13,8 @@ namespace {
 // second: 0 nothing changed since the last frame, 1 a step of play before each frame, 2 the
 // whole frame painted afresh.
 void BM_SoftwareFrame(benchmark::State& state) {
-    GameConfig config;
-    config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
-    Game game(engine::EngineServices::Null(), config);
-    game.Boot(ComposeGame);
-    game.Frame(1.0f / 60);
-    game.manager().CloseView("CreateView");
-    game.engine().prefs().SetInt("story", 1);  // straight into play
-    game.manager().EnterGame();
-    for (int i = 0; i < 6 * 60; ++i) game.Frame(1.0f / 60);
+    InPlay inPlay;
+    Game& game = inPlay.game;
     if (state.range(0) == 1)
         if (auto* alert = game.manager().OpenView<AlertView>("AlertView"))
             alert->ShowTxt("恭喜您挑战成功，已进入第<color=#00FF00>3章</color>", Callback(), false);
