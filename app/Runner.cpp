@@ -269,7 +269,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;
     }
-    // Read and parsed on threads of their own while the save is checked and the window opens.
+    // Read and parsed on threads of their own while the save is checked.
     engine::Resources::PrefetchLayouts(config.assetsDir + "/layouts");
     engine::PrefetchModels(config.assetsDir + "/models");
     // Outlives the game, which talks to it. Said once the run begins (a refusal stays one line).
@@ -308,6 +308,10 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     engine::SqlitePrefs& store = *opened.prefs;
     services.prefs = std::move(opened.prefs);
 #endif
+    // SDL's start may fork (libdbus launching a session bus): a fork while another thread
+    // allocates can leave the child waiting on an allocator lock for ever, as seen under ASan.
+    engine::Resources::AwaitLayouts();
+    engine::AwaitModels();
 #ifdef IDLERPG_HAVE_sdl
     engine::sdl::Settings window = WindowSettings(config, player);
     window.renderer = options.renderer;

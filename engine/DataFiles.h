@@ -26,6 +26,11 @@ class Prefetch {
         std::lock_guard lock(mutex_);
         if (!pending_.count(dir)) pending_.emplace(dir, std::async(std::launch::async, work, dir));
     }
+    // Until every started read has ended (their results stay for Take).
+    void Wait() {
+        std::lock_guard lock(mutex_);
+        for (auto& [dir, f] : pending_) f.wait();
+    }
     // The result for dir, waiting for it; none when nothing was started for dir.
     std::optional<T> Take(const std::string& dir) {
         std::future<T> f;

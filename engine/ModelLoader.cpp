@@ -186,6 +186,10 @@ void PrefetchModels(const std::string& dir) {
     ModelsAhead().Start(dir, &ParseModels);
 }
 
+void AwaitModels() {
+    ModelsAhead().Wait();
+}
+
 std::vector<std::string> LoadModels(Resources& resources, const std::string& dir) {
     std::optional<ParsedModels> parsed = ModelsAhead().Take(dir);
     if (!parsed) parsed = ParseModels(dir);

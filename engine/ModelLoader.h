@@ -22,6 +22,8 @@ struct ParsedModels {
 ParsedModels ParseModels(const std::string& dir);
 // Starts ParseModels(dir) on a thread, for the next LoadModels of dir in this process.
 void PrefetchModels(const std::string& dir);
+// Until what PrefetchModels started has ended.
+void AwaitModels();
 
 // Registers one description given as JSON text; throws std::runtime_error naming the fault.
 void RegisterModel(Resources& resources, const std::string& jsonText);

@@ -141,6 +141,10 @@ void Resources::PrefetchLayouts(const std::string& dir) {
     LayoutsAhead().Start(dir, &ParseLayouts);
 }
 
+void Resources::AwaitLayouts() {
+    LayoutsAhead().Wait();
+}
+
 std::vector<std::string> Resources::LoadLayouts(const std::string& dir) {
     std::optional<ParsedLayouts> parsed = LayoutsAhead().Take(dir);
     if (!parsed) parsed = ParseLayouts(dir);

@@ -77,6 +77,8 @@ class Resources {
     static ParsedLayouts ParseLayouts(const std::string& dir);
     // Starts ParseLayouts(dir) on a thread, for the next LoadLayouts of dir in this process.
     static void PrefetchLayouts(const std::string& dir);
+    // Until what PrefetchLayouts started has ended.
+    static void AwaitLayouts();
     const LayoutNode* Layout(std::string_view panel) const;
     // A fresh copy of the node of that name inside a panel's layout (widgets, children, no
     // class), under parent; null when there is no such node.
