@@ -18,7 +18,7 @@ std::vector<std::string> LoadJsonFiles(
     const std::function<void(const std::filesystem::path&, const std::string&)>& load);
 
 // Work on a folder's files started ahead on a thread of its own (start-up reads and parses the
-// layouts and models while the window opens), taken once by whoever would have done it.
+// layouts and models while the save is checked), taken once by whoever would have done it.
 template <class T>
 class Prefetch {
   public:
