@@ -260,6 +260,16 @@ void HoldRow(const Uint32* __restrict in, Uint32* __restrict out, int n) {
     for (; x < n; ++x) out[x] = HoldUnderAlpha(in[x]);
 }
 
+// Whether a layer's pixels are opaque over the whole screen: a row with no other pixel is one
+// opaque run.
+template <class Flat>
+bool CoversScreen(const Flat& flat) {
+    const SDL_Rect& b = flat.box;
+    if (b.x != 0 || b.y != 0 || b.w != kW || b.h != kH || flat.runs.size() != kH) return false;
+    return std::all_of(flat.runs.begin(), flat.runs.end(),
+                       [](const auto& r) { return r.opaque && r.x0 == 0 && r.x1 == kW; });
+}
+
 // Hashing what a panel shows.
 struct Hasher {
     std::uint64_t h = 1469598103934665603ull;
@@ -338,7 +348,12 @@ void Painter::Draw(Engine& engine) {
         if (clip_.w > 0 && clip_.h > 0) {
             SDL_RenderSetClipRect(renderer_, &clip_);
             SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
-            DrawScene(engine, view);
+            // Under a layer opaque over the whole screen (the start screen) nothing of the
+            // battle shows; the frame that layer goes paints everything afresh.
+            const bool covered = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
+                return CoversScreen(s.layer->flat);
+            });
+            if (!covered) DrawScene(engine, view);
             SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
             Composite(steps);

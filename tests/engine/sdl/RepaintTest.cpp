@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Shape.h"
+#include "engine/Widgets.h"
 #include "engine/sdl/Painter.h"
 #include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
@@ -95,6 +96,45 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
         fresh->Draw(e);
         EXPECT_EQ(Differing(kept->surface(), fresh->surface()), 0);
     }
+}
+
+// A screen opaque from edge to edge (the start screen) hides the battle, which is then not
+// drawn; a hole in it, or its going, shows the battle exactly as a fresh painter draws it.
+TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
+    TestGame t;
+    OwnSceneOnly(t);
+    auto& e = t.engine();
+    shapescene::Battle(e);
+    engine::Node& cover = e.CreateNode("Cover", &e.uiRoot());
+    cover.size = {720, 1280};
+    cover.AddComponent<engine::Canvas>();
+    auto& paint = cover.AddComponent<engine::Image>();
+    paint.color = {30, 20, 40, 255};
+    t.Step();
+    auto kept = MakePainter();
+    kept->Draw(e);
+    EXPECT_EQ(kept->stats().triangles, 0) << "nothing of the battle shows";
+    auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        auto fresh = MakePainter();
+        fresh->Draw(e);
+        EXPECT_EQ(Differing(kept->surface(), fresh->surface()), 0);
+    };
+    same("covered");
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"hero steps while covered", [&] { Named(e, "player")->localPosition.x += 0.4f; }},
+        {"cover narrowed", [&] { cover.size = {500, 1280}; }},
+        {"cover translucent", [&] { cover.size = {720, 1280}, paint.color.a = 140; }},
+        {"cover opaque again", [&] { paint.color.a = 255; }},
+        {"cover gone", [&] { e.Destroy(&cover); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        t.Step();
+        kept->Draw(e);
+        same(name);
+    }
+    EXPECT_GT(kept->stats().triangles, 0) << "the battle is drawn again";
 }
 
 }  // namespace
