@@ -123,8 +123,14 @@ TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     same("covered");
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"hero steps while covered", [&] { Named(e, "player")->localPosition.x += 0.4f; }},
-        {"cover narrowed", [&] { cover.size = {500, 1280}; }},
-        {"cover translucent", [&] { cover.size = {720, 1280}, paint.color.a = 140; }},
+        {"cover narrowed",
+         [&] {
+             cover.size = {500, 1280};
+         }},
+        {"cover translucent",
+         [&] {
+             cover.size = {720, 1280}, paint.color.a = 140;
+         }},
         {"cover opaque again", [&] { paint.color.a = 255; }},
         {"cover gone", [&] { e.Destroy(&cover); }},
     };
