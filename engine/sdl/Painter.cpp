@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -245,8 +247,8 @@ Uint32 HoldUnderAlpha(Uint32 p) {
 }
 
 // A row of a panel's pixels into its layer, each colour held under its alpha; four at a time
-// where SSE2 is.
-void HoldRow(const Uint32* __restrict in, Uint32* __restrict out, int n) {
+// where SSE2 is. In and out may be the same pixels.
+void HoldRow(const Uint32* in, Uint32* out, int n) {
     int x = 0;
 #if defined(__SSE2__)
     for (; x + 4 <= n; x += 4) {
@@ -260,14 +262,29 @@ void HoldRow(const Uint32* __restrict in, Uint32* __restrict out, int n) {
     for (; x < n; ++x) out[x] = HoldUnderAlpha(in[x]);
 }
 
-// Whether a layer's pixels are opaque over the whole screen: a row with no other pixel is one
-// opaque run.
+// Where a layer laid over the frame lets anything of it show: outside its box, between its runs
+// and in runs with an alpha under 254 (OverRow keeps nothing of the frame under 254 or more,
+// which SDL's blending over opaque pixels often leaves).
 template <class Flat>
-bool CoversScreen(const Flat& flat) {
+SDL_Rect ShowsThrough(const Flat& flat) {
     const SDL_Rect& b = flat.box;
-    if (b.x != 0 || b.y != 0 || b.w != kW || b.h != kH || flat.runs.size() != kH) return false;
-    return std::all_of(flat.runs.begin(), flat.runs.end(),
-                       [](const auto& r) { return r.opaque && r.x0 == 0 && r.x1 == kW; });
+    if (b.x != 0 || b.y != 0 || b.w != kW || b.h != kH) return {0, 0, kW, kH};
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    auto add = [&](int y, int from, int to) {
+        if (to <= from) return;
+        x0 = std::min(x0, from), x1 = std::max(x1, to);
+        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+    };
+    int row = 0, x = 0;
+    auto endRow = [&] { add(row++, x, kW), x = 0; };
+    for (const auto& r : flat.runs) {
+        while (row < r.y) endRow();
+        add(row, x, r.x0);
+        if (!r.hides) add(row, r.x0, r.x1);
+        x = r.x1;
+    }
+    while (row < kH) endRow();
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
 // Hashing what a panel shows.
@@ -297,13 +314,17 @@ bool Painter::IsBackdrop(const Node& n) {
 
 std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
     std::unique_ptr<Painter> p(new Painter());
-    p->surface_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    // Over storage of our own: SDL would clear each surface when made, touching every page
+    // of it before anything is drawn (the work surface must start clear, and calloc's is).
+    constexpr std::size_t kPixels = static_cast<std::size_t>(kW) * kH;
+    p->framePixels_ = Pixels(kPixels);
+    p->workPixels_ = Pixels(kPixels);
+    p->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(p->framePixels_.data(), kW, kH, 32, kW * 4,
+                                                     SDL_PIXELFORMAT_RGB888);
     if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
-    p->work_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (p->work_) {
-        SDL_FillRect(p->work_, nullptr, 0);
-        p->ui_ = SDL_CreateSoftwareRenderer(p->work_);
-    }
+    p->work_ = SDL_CreateRGBSurfaceWithFormatFrom(p->workPixels_.data(), kW, kH, 32, kW * 4,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+    if (p->work_) p->ui_ = SDL_CreateSoftwareRenderer(p->work_);
     if (!p->renderer_ || !p->ui_) {
         error = std::string("cannot create the software renderer: ") + SDL_GetError();
         return nullptr;
@@ -348,15 +369,22 @@ void Painter::Draw(Engine& engine) {
         if (clip_.w > 0 && clip_.h > 0) {
             SDL_RenderSetClipRect(renderer_, &clip_);
             SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
-            // Under a layer opaque over the whole screen (the start screen) nothing of the
-            // battle shows; the frame that layer goes paints everything afresh.
-            const bool covered = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
-                return CoversScreen(s.layer->flat);
-            });
-            if (!covered) DrawScene(engine, view);
+            // The battle is drawn only where every layer lets it show (the start screen hides
+            // nearly all of it); the frame a hiding layer goes or changes paints it afresh there.
+            const std::vector<Unit> units = Units(steps);
+            const SDL_Rect changed = clip_;
+            for (const Unit& u : units) {
+                const SDL_Rect through = ShowsThrough(FlatOf(steps, u));
+                if (!SDL_IntersectRect(&clip_, &through, &clip_)) clip_ = {0, 0, 0, 0};
+            }
+            if (clip_.w > 0 && clip_.h > 0) {
+                SDL_RenderSetClipRect(renderer_, &clip_);
+                DrawScene(engine, view);
+            }
+            clip_ = changed;
             SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
-            Composite(steps);
+            Composite(steps, units);
             for (auto it = merged_.begin(); it != merged_.end();) {
                 if (std::exchange(it->used, false)) {
                     ++it;
@@ -750,6 +778,43 @@ struct Painter::Child {
 
 // Here, where the scene caches are complete.
 Painter::Painter() = default;
+
+Painter::Pixels::Pixels(std::size_t n) {
+    resize(n);
+}
+
+Painter::Pixels::Pixels(Pixels&& o) noexcept
+    : data_(std::exchange(o.data_, nullptr)),
+      size_(std::exchange(o.size_, 0)),
+      capacity_(std::exchange(o.capacity_, 0)) {}
+
+Painter::Pixels& Painter::Pixels::operator=(Pixels&& o) noexcept {
+    if (this == &o) return *this;
+    std::free(data_);
+    data_ = std::exchange(o.data_, nullptr);
+    size_ = std::exchange(o.size_, 0);
+    capacity_ = std::exchange(o.capacity_, 0);
+    return *this;
+}
+
+Painter::Pixels::~Pixels() {
+    std::free(data_);
+}
+
+void Painter::Pixels::resize(std::size_t n) {
+    if (n > capacity_) {
+        std::free(data_);
+        data_ = static_cast<Uint32*>(std::calloc(n, sizeof(Uint32)));
+        if (!data_) throw std::bad_alloc();
+        capacity_ = n;
+    }
+    size_ = n;
+}
+
+void Painter::Pixels::assign(std::size_t n, Uint32 v) {
+    resize(n);
+    std::fill_n(data_, n, v);
+}
 
 Painter::~Painter() {
     for (auto& [key, sized] : sized_) SDL_DestroyTexture(sized.texture);
@@ -1321,47 +1386,74 @@ SDL_Texture* Painter::Picture(const std::string& path, int gw, int gh, Color tin
     }
     const sdl::Picture& pic = src->second;
     SDL_Texture* tex = nullptr;
-    if (pic.surface) {
-        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        const int pw = pic.surface->w, ph = pic.surface->h;
-        // Nine-slice: corners keep their size, edges and middle stretch (smoothly).
-        const int b = std::min({Px(pic.border), w / 2, h / 2});
-        const int sb = b > 0 ? pic.border : 0;
-        const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
-        const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                SDL_Rect sr{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-                SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-                if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0)
-                    SDL_SoftStretchLinear(pic.surface, &sr, out, &dr);
-            }
-        // The tint goes into the pixels: SDL's blit with colour or alpha modulation is several
-        // times slower than a plain blended copy.
-        if (!(tint == Color{255, 255, 255, 255}))
-            for (int y = 0; y < h; ++y) {
-                auto* row =
-                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-                for (int x = 0; x < w; ++x) {
-                    const Uint32 p = row[x];
-                    const Uint32 a = (p >> 24) * tint.a / 255, r = (p >> 16 & 255) * tint.r / 255;
-                    const Uint32 g = (p >> 8 & 255) * tint.g / 255, b = (p & 255) * tint.b / 255;
-                    row[x] = a << 24 | r << 16 | g << 8 | b;
-                }
-            }
-        bool opaque = true;
-        for (int y = 0; y < h && opaque; ++y) {
-            const auto* row =
-                reinterpret_cast<const Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-            for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 255;
-        }
-        tex = SDL_CreateTextureFromSurface(ui_, out);
-        SDL_FreeSurface(out);
-        // A picture with no transparent pixel is copied, not blended: much cheaper in software.
-        if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    }
+    bool opaque = false;
+    if (pic.surface) tex = MakePicture(pic.surface, pic.border, w, h, tint, opaque);
+    // A picture with no transparent pixel is copied, not blended: much cheaper in software.
+    if (tex) SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     sized_.emplace(SizedKey<std::string>{path, gw, gh, tintKey}, Sized{tex, true});
     return tex;
+}
+
+namespace {
+// The source stretched into out (nine-slice: corners keep their size, edges and middle stretch
+// smoothly) and tinted; true when no pixel of it is transparent.
+bool Stretch(SDL_Surface* source, int srcBorder, int border, Color tint, SDL_Surface* out) {
+    const int w = out->w, h = out->h, pw = source->w, ph = source->h;
+    const int b = std::min({border, w / 2, h / 2});
+    const int sb = b > 0 ? srcBorder : 0;
+    const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
+    const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect sr{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (sr.w > 0 && sr.h > 0 && dr.w > 0 && dr.h > 0)
+                SDL_SoftStretchLinear(source, &sr, out, &dr);
+        }
+    // The tint goes into the pixels: SDL's blit with colour or alpha modulation is several
+    // times slower than a plain blended copy.
+    const bool tinted = !(tint == Color{255, 255, 255, 255});
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+        for (int x = 0; x < w && tinted; ++x) {
+            const Uint32 p = row[x];
+            const Uint32 a = (p >> 24) * tint.a / 255, r = (p >> 16 & 255) * tint.r / 255;
+            const Uint32 g = (p >> 8 & 255) * tint.g / 255, b = (p & 255) * tint.b / 255;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+        for (int x = 0; x < w && opaque; ++x) opaque = (row[x] >> 24) == 255;
+    }
+    return opaque;
+}
+}  // namespace
+
+SDL_Texture* Painter::MakePicture(SDL_Surface* source, int border, int w, int h, Color tint,
+                                  bool& opaque) {
+    if (gpu_) {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!out) return nullptr;
+        opaque = Stretch(source, border, Px(border), tint, out);
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(ui_, out);
+        SDL_FreeSurface(out);
+        return tex;
+    }
+    // Stretched straight into the texture's own pixels (a software texture is a surface),
+    // not into a surface copied into it: one full-size buffer and one copy fewer.
+    SDL_Texture* tex =
+        SDL_CreateTexture(ui_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!tex) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Surface* out = nullptr;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0)
+        out = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (out) opaque = Stretch(source, border, Px(border), tint, out);
+    SDL_FreeSurface(out);
+    if (pixels) SDL_UnlockTexture(tex);
+    if (out) return tex;
+    SDL_DestroyTexture(tex);
+    return nullptr;
 }
 
 void Painter::ShadeRect(SDL_Rect box, Color c) {
@@ -1432,14 +1524,14 @@ Painter::Layer& Painter::LayerOf(Node& panel) {
 
 namespace {
 // Where two layers' pixels differ (a pixel outside a box is clear).
-SDL_Rect Difference(const std::vector<Uint32>& a, SDL_Rect ab, const std::vector<Uint32>& b,
-                    SDL_Rect bb) {
+template <class Pixels>
+SDL_Rect Difference(const Pixels& a, SDL_Rect ab, const Pixels& b, SDL_Rect bb) {
     SDL_Rect u;
     if (ab.w <= 0 || ab.h <= 0) return bb;
     if (bb.w <= 0 || bb.h <= 0) return ab;
     SDL_UnionRect(&ab, &bb, &u);
     int x0 = u.x + u.w, y0 = u.y + u.h, x1 = u.x, y1 = u.y;
-    auto at = [](const std::vector<Uint32>& p, SDL_Rect r, int x, int y) -> Uint32 {
+    auto at = [](const Pixels& p, SDL_Rect r, int x, int y) -> Uint32 {
         if (x < r.x || x >= r.x + r.w || y < r.y || y >= r.y + r.h) return 0;
         return p[static_cast<std::size_t>(y - r.y) * r.w + (x - r.x)];
     };
@@ -1476,6 +1568,7 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
             continue;
         }
         const bool opaque = (out[x] >> 24) == 255;
+        bool hides = (out[x] >> 24) >= 254;
         int end = x + 1;
         if (opaque)
             while (end < w && (out[end] >> 24) == 255) ++end;
@@ -1488,8 +1581,9 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
                     end -= 7;
                     break;
                 }
+                hides = hides && a >= 254;
             }
-        runs.push_back({y, x, end, opaque});
+        runs.push_back({y, x, end, opaque, hides});
         x = end;
     }
 }
@@ -1526,6 +1620,27 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         return reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + box.x;
     };
     const SDL_Rect last = flat.box;
+    if (SDL_RectEquals(&box, &screen) && (!SDL_RectEquals(&box, &last) || flat.pixels.empty())) {
+        // Over the whole screen the work surface's pixels are laid out as the layer's: held in
+        // place, they become the layer, and the work surface takes clear storage.
+        std::swap(flat.pixels, lastPixels_);
+        const std::size_t n = static_cast<std::size_t>(kW) * kH;
+        HoldRow(workPixels_.data(), workPixels_.data(), static_cast<int>(n));
+        flat.pixels = std::move(workPixels_);
+        flat.box = box;
+        flat.FindRuns();
+        layer.dirty =
+            dimmingChanged ? screen : Difference(lastPixels_, last, flat.pixels, flat.box);
+        // The layer it replaced is already mapped: cleared, it costs less than fresh storage.
+        if (lastPixels_.size() == n) {
+            std::fill_n(lastPixels_.data(), n, 0u);
+            workPixels_ = std::move(lastPixels_);
+        } else {
+            workPixels_ = Pixels(n);
+        }
+        work_->pixels = workPixels_.data();
+        return;
+    }
     if (!SDL_RectEquals(&box, &last) || flat.pixels.empty()) {
         std::swap(flat.pixels, lastPixels_);
         flat.box = box;
@@ -1596,10 +1711,11 @@ void Painter::Composite(const Flat& flat) {
     }
 }
 
-void Painter::Composite(const std::vector<Step>& steps) {
+std::vector<Painter::Unit> Painter::Units(const std::vector<Step>& steps) const {
     // A layer drawn within the last half second may change again: laid over the frame alone.
     // Runs of the others are laid over one another once and kept while they stay as they are.
     auto settled = [&](const Step& s) { return s.layer->drawnAt < frames_ - 30; };
+    std::vector<Unit> units;
     std::size_t i = 0;
     while (i < steps.size()) {
         std::size_t j = i + 1;
@@ -1607,14 +1723,23 @@ void Painter::Composite(const std::vector<Step>& steps) {
             while (j < steps.size() && settled(steps[j])) ++j;
         // A few layers cost less laid in turn than merged again each time one settles.
         constexpr std::size_t kMergeFrom = 4;
-        if (j - i >= kMergeFrom) {
-            Composite(MergedOf(&steps[i], &steps[j]));
-            i = j;
-            continue;
-        }
-        if (steps[i].dim) ShadeRect({0, 0, kW, kH}, steps[i].layer->backdrop);
-        Composite(steps[i].layer->flat);
-        ++i;
+        if (j - i < kMergeFrom) j = i + 1;
+        units.push_back({i, j});
+        i = j;
+    }
+    return units;
+}
+
+const Painter::Flat& Painter::FlatOf(const std::vector<Step>& steps, Unit u) {
+    if (u.end - u.begin == 1) return steps[u.begin].layer->flat;
+    return MergedOf(&steps[u.begin], &steps[u.end]);
+}
+
+void Painter::Composite(const std::vector<Step>& steps, const std::vector<Unit>& units) {
+    for (const Unit u : units) {
+        if (u.end - u.begin == 1 && steps[u.begin].dim)
+            ShadeRect({0, 0, kW, kH}, steps[u.begin].layer->backdrop);
+        Composite(FlatOf(steps, u));
     }
 }
 

@@ -114,13 +114,37 @@ class Painter {
     // Where an actor's faces were covered by nearer ones, its silhouette over them.
     void DrawSilhouettes();
 
+    // Pixels in storage the kernel clears as it is first touched (calloc): a full-screen buffer
+    // costs nothing until drawn into, and the buffer a panel was drawn in can become its layer.
+    class Pixels {
+      public:
+        Pixels() = default;
+        explicit Pixels(std::size_t n);  // all clear
+        Pixels(Pixels&& o) noexcept;
+        Pixels& operator=(Pixels&& o) noexcept;
+        ~Pixels();
+        // n pixels; what they hold is not kept (fresh storage is clear).
+        void resize(std::size_t n);
+        void assign(std::size_t n, Uint32 v);
+        Uint32* data() { return data_; }
+        const Uint32* data() const { return data_; }
+        Uint32& operator[](std::size_t i) { return data_[i]; }
+        Uint32 operator[](std::size_t i) const { return data_[i]; }
+        std::size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+
+      private:
+        Uint32* data_ = nullptr;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
     // Premultiplied ARGB pixels over a box of the screen, with the runs that are not clear.
     struct Flat {
         SDL_Rect box{0, 0, 0, 0};
-        std::vector<Uint32> pixels;  // box.w × box.h
+        Pixels pixels;  // box.w × box.h
         struct Run {
             int y, x0, x1;  // in the box
             bool opaque;    // copied; otherwise blended
+            bool hides;     // each pixel's alpha 254 or more: nothing under it shows
         };
         std::vector<Run> runs;
         void FindRuns();
@@ -146,7 +170,14 @@ class Painter {
         const Layer* layer;
         bool dim;  // the backdrop under it first
     };
-    void Composite(const std::vector<Step>& steps);
+    // Steps laid over the frame together: one alone, or a run of settled ones merged once.
+    struct Unit {
+        std::size_t begin, end;
+    };
+    std::vector<Unit> Units(const std::vector<Step>& steps) const;
+    const Flat& FlatOf(const std::vector<Step>& steps, Unit u);
+    // The units laid over the frame in turn, a lone layer after its dimming.
+    void Composite(const std::vector<Step>& steps, const std::vector<Unit>& units);
     const Flat& MergedOf(const Step* first, const Step* last);
     Layer& LayerOf(Node& panel);
     void DrawLayer(Node& panel, Layer& layer);
@@ -250,8 +281,8 @@ class Painter {
     struct ShapeCaches;
     std::unique_ptr<ShapeCaches> shapes_;
     std::uint64_t viewKey_ = 0;
-    std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
-    std::vector<Flat> spare_;         // merged layers' storage, for the next merge
+    Pixels lastPixels_;        // a layer's pixels before it was drawn again
+    std::vector<Flat> spare_;  // merged layers' storage, for the next merge
     std::vector<Flat::Run> spareRuns_;
     // A part's faces, from the cache while it and the view are unchanged.
     const Polys& FacesOf(const View& view, const Part& part, bool groundLayer);
@@ -303,6 +334,14 @@ class Painter {
     SDL_Texture* small_ = nullptr;    // 720×1280, for reading the frame back at that size
     SDL_Texture* visible_ = nullptr;  // where the actor being outlined is the nearest face
     SDL_Texture* outline_ = nullptr;  // its silhouette, before it goes onto the frame
+
+    // The software painter's own storage under surface_ and work_ (SDL would clear each again).
+    Pixels framePixels_;
+    Pixels workPixels_;
+    // A texture of w×h pixels holding the picture stretched (nine-slice) and tinted; opaque
+    // tells whether no pixel of it is transparent.
+    SDL_Texture* MakePicture(SDL_Surface* source, int border, int w, int h, Color tint,
+                             bool& opaque);
 };
 
 }  // namespace engine::sdl

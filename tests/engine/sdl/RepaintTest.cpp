@@ -98,8 +98,9 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
     }
 }
 
-// A screen opaque from edge to edge (the start screen) hides the battle, which is then not
-// drawn; a hole in it, or its going, shows the battle exactly as a fresh painter draws it.
+// A screen opaque from edge to edge (the start screen) hides the battle, which is then drawn
+// only where the screen's translucent text lets it show; a hole in the screen, or its going,
+// shows the battle exactly as a fresh painter draws it.
 TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     TestGame t;
     OwnSceneOnly(t);
@@ -110,6 +111,15 @@ TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     cover.AddComponent<engine::Canvas>();
     auto& paint = cover.AddComponent<engine::Image>();
     paint.color = {30, 20, 40, 255};
+    // Blended over the cover, its edges let a little of what is under them show.
+    engine::Node& title = *cover.CreateChild("title");
+    title.localPosition = {60, 300, 0};
+    title.size = {600, 120};
+    auto& words = title.AddComponent<engine::Text>();
+    words.text = "除妖挂机";
+    words.fontSize = 72;
+    words.color = {243, 210, 122, 255};
+    title.SetActive(false);
     t.Step();
     auto kept = MakePainter();
     kept->Draw(e);
@@ -123,6 +133,8 @@ TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     same("covered");
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"hero steps while covered", [&] { Named(e, "player")->localPosition.x += 0.4f; }},
+        {"title shown", [&] { title.SetActive(true); }},
+        {"hero steps under the title", [&] { Named(e, "player")->localPosition.x -= 0.8f; }},
         {"cover narrowed",
          [&] {
              cover.size = {500, 1280};
