@@ -298,6 +298,11 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.http = std::make_unique<engine::CurlHttp>();
 #endif
     if (embedded) services.http = embedded->ServeOnFirstUse(std::move(services.http), err);
+#ifdef IDLERPG_HAVE_sdl
+    engine::sdl::Settings window = WindowSettings(config, player);
+    window.renderer = options.renderer;
+    if (!options.headless) engine::sdl::PrepareWindow(window);
+#endif
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {
@@ -313,8 +318,6 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     engine::Resources::AwaitLayouts();
     engine::AwaitModels();
 #ifdef IDLERPG_HAVE_sdl
-    engine::sdl::Settings window = WindowSettings(config, player);
-    window.renderer = options.renderer;
     if (!options.headless && !engine::sdl::InstallWindow(services, window, error)) {
         std::fprintf(err, "idlerpg: %s\n", error.c_str());
         return 2;

@@ -45,6 +45,11 @@ WindowGeometry CurrentGeometry(Engine& engine);
 // it lies on one, else moved onto the nearest one (and shrunk to fit it).
 WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displays);
 
+// Starts making, on a thread of its own, what the window needs before SDL's video starts (the
+// software painter and its font, where the software path is already certain), so that it
+// overlaps the save's check; InstallWindow waits for it before SDL starts, which may fork.
+void PrepareWindow(const Settings& settings);
+
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False
 // with the reason when no window can be opened or the font cannot be read.
 bool InstallWindow(EngineServices& services, const Settings& settings, std::string& error);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -87,16 +88,33 @@ bool SoftwareGl(const std::string& name) {
     return false;
 }
 
-// Whether a GPU could be there at all: a DRM render node and a display driver that shows.
-bool MayHaveGpu() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")
-        return false;
+bool ShowsNothing(const char* driver) {
+    return driver &&
+           (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+}
+
+bool HasRenderNode() {
     if (SDL_getenv("LIBGL_ALWAYS_SOFTWARE")) return false;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
         if (e.path().filename().string().starts_with("renderD")) return true;
     return false;
+}
+
+// Whether a GPU could be there at all: a DRM render node and a display driver that shows.
+bool MayHaveGpu() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && !ShowsNothing(driver) && HasRenderNode();
+}
+
+// The software painter made ahead, with the reason when it could not be.
+struct Prepared {
+    std::unique_ptr<Painter> painter;
+    std::string error;
+};
+std::future<Prepared>& PreparedPainter() {
+    static std::future<Prepared> prepared;
+    return prepared;
 }
 
 // The desktop's scale for windows opened on display: one where windows are sized in points
@@ -116,7 +134,23 @@ std::string OneLine(std::string text) {
 }
 }  // namespace
 
+void PrepareWindow(const Settings& settings) {
+    // Before SDL's video starts only these tell that the software path is certain.
+    const bool software = settings.renderer == "software" ||
+                          (settings.renderer != "accelerated" &&
+                           (ShowsNothing(SDL_getenv("SDL_VIDEODRIVER")) || !HasRenderNode()));
+    if (!software) return;
+    PreparedPainter() = std::async(std::launch::async, [settings] {
+        Prepared p;
+        p.painter = Painter::Create(settings, p.error);
+        return p;
+    });
+}
+
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
+    std::unique_ptr<WindowBackend> w(new WindowBackend());
+    // Finished before SDL's video starts, which may fork.
+    if (PreparedPainter().valid()) w->painter_ = PreparedPainter().get().painter;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
@@ -126,7 +160,6 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     if (const char* driver = SDL_GetCurrentVideoDriver();
         !driver || std::string_view(driver) != "wayland")
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    std::unique_ptr<WindowBackend> w(new WindowBackend());
     // Portrait, as tall as the desktop allows; on a dense display as large as it shows there.
     SDL_Rect usable{0, 0, kW, kH};
     SDL_GetDisplayUsableBounds(0, &usable);
@@ -187,6 +220,7 @@ bool WindowBackend::ChooseRenderer(const Settings& settings, std::string& error)
             if (const unsigned char* name = get(0x1F01))  // GL_RENDERER
                 gl = reinterpret_cast<const char*>(name);
         if (accelerated_ && (forced || !SoftwareGl(gl))) {
+            painter_.reset();  // one made ahead for the software path
             painter_ = Painter::CreateAccelerated(accelerated_, settings, error);
             if (!painter_) return false;
             rendererNote_ = "renderer: accelerated (" + gl + ")";
@@ -202,7 +236,7 @@ bool WindowBackend::ChooseRenderer(const Settings& settings, std::string& error)
         rendererNote_ = settings.renderer == "software" ? "renderer: software (asked for)"
                                                         : "renderer: software (no GPU)";
     }
-    painter_ = Painter::Create(settings, error);
+    if (!painter_) painter_ = Painter::Create(settings, error);  // unless made ahead
     return painter_ != nullptr;
 }
 
