@@ -46,8 +46,9 @@ WindowGeometry CurrentGeometry(Engine& engine);
 WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displays);
 
 // Starts making, on a thread of its own, what the window needs before SDL's video starts (the
-// software painter and its font, where the software path is already certain), so that it
-// overlaps the save's check; InstallWindow waits for it before SDL starts, which may fork.
+// software painter and its font, where the software path is already certain; the icon), so
+// that it overlaps the save's check; InstallWindow waits for it before SDL starts, which may
+// fork.
 void PrepareWindow(const Settings& settings);
 
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False

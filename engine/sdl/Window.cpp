@@ -60,12 +60,25 @@ std::vector<Rect> DisplayBounds() {
     return out;
 }
 
-void SetIcon(SDL_Window* window, const std::string& assetsDir) {
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+Surface LoadIcon(const std::string& assetsDir) {
     std::string error;
-    const Picture icon = LoadPicture(ArtDirs(assetsDir), kIconPicture, error);
-    if (!icon.surface) return;  // a window without an icon still works
-    SDL_SetWindowIcon(window, icon.surface);
-    SDL_FreeSurface(icon.surface);
+    return Surface(LoadPicture(ArtDirs(assetsDir), kIconPicture, error).surface);
+}
+
+// The icon decoded ahead, when it was.
+Surface& PreparedIcon() {
+    static Surface icon;
+    return icon;
+}
+
+void SetIcon(SDL_Window* window, const std::string& assetsDir) {
+    Surface icon = PreparedIcon() ? std::move(PreparedIcon()) : LoadIcon(assetsDir);
+    if (icon) SDL_SetWindowIcon(window, icon.get());  // a window without an icon still works
 }
 
 // Whether a window manager framed the window within a moment (X11 tells the frame; elsewhere
@@ -107,10 +120,11 @@ bool MayHaveGpu() {
     return driver && !ShowsNothing(driver) && HasRenderNode();
 }
 
-// The software painter made ahead, with the reason when it could not be.
+// The software painter made ahead (with the reason when it could not be), and the icon.
 struct Prepared {
     std::unique_ptr<Painter> painter;
     std::string error;
+    Surface icon;
 };
 std::future<Prepared>& PreparedPainter() {
     static std::future<Prepared> prepared;
@@ -139,10 +153,10 @@ void PrepareWindow(const Settings& settings) {
     const bool software = settings.renderer == "software" ||
                           (settings.renderer != "accelerated" &&
                            (ShowsNothing(SDL_getenv("SDL_VIDEODRIVER")) || !HasRenderNode()));
-    if (!software) return;
-    PreparedPainter() = std::async(std::launch::async, [settings] {
+    PreparedPainter() = std::async(std::launch::async, [settings, software] {
         Prepared p;
-        p.painter = Painter::Create(settings, p.error);
+        if (software) p.painter = Painter::Create(settings, p.error);
+        p.icon = LoadIcon(settings.assetsDir);
         return p;
     });
 }
@@ -150,7 +164,11 @@ void PrepareWindow(const Settings& settings) {
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     // Finished before SDL's video starts, which may fork.
-    if (PreparedPainter().valid()) w->painter_ = PreparedPainter().get().painter;
+    if (PreparedPainter().valid()) {
+        Prepared p = PreparedPainter().get();
+        w->painter_ = std::move(p.painter);
+        PreparedIcon() = std::move(p.icon);
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
