@@ -1499,16 +1499,25 @@ void Painter::ShadeLayer(SDL_Rect box, Color c) {
         SDL_RenderFillRect(ui_, &box);
         return;
     }
+    // Nothing drawn in this layer yet: the work surface is clear, and the blend over it one
+    // colour, written without reading pages that may not be there yet.
+    const bool clear = maxX_ == 0;
     Extend(box);
     SDL_RenderFlush(ui_);
     const Uint32 a = c.a + (c.a >> 7);
     const Uint32 ia = 256 - a;
     const Uint32 srb = (static_cast<Uint32>(c.r) << 16 | c.b) * a;
     const Uint32 sag = (0xFFu << 16 | c.g) * a;
+    Uint32 over = 0;
+    BlendRowLayer(&over, 1, ia, srb, sag);
     auto* base = static_cast<Uint8*>(work_->pixels);
-    for (int y = box.y; y < box.y + box.h; ++y)
-        BlendRowLayer(reinterpret_cast<Uint32*>(base + y * work_->pitch) + box.x, box.w, ia, srb,
-                      sag);
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(base + y * work_->pitch) + box.x;
+        if (clear)
+            std::fill_n(row, box.w, over);
+        else
+            BlendRowLayer(row, box.w, ia, srb, sag);
+    }
 }
 
 void Painter::Extend(SDL_Rect r) {

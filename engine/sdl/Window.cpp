@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <future>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -120,15 +119,29 @@ bool MayHaveGpu() {
     return driver && !ShowsNothing(driver) && HasRenderNode();
 }
 
-// The software painter made ahead (with the reason when it could not be), and the icon.
+// The software painter made ahead (with the reason when it could not be), and the icon. On an
+// SDL thread: SDL keeps an error message per thread and frees it only for its own threads.
 struct Prepared {
+    Settings settings;
+    bool software = false;
+    SDL_Thread* thread = nullptr;
     std::unique_ptr<Painter> painter;
     std::string error;
     Surface icon;
+    void Wait() {
+        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+    }
+    ~Prepared() { Wait(); }
 };
-std::future<Prepared>& PreparedPainter() {
-    static std::future<Prepared> prepared;
+Prepared& Ahead() {
+    static Prepared prepared;
     return prepared;
+}
+int Prepare(void* data) {
+    auto& p = *static_cast<Prepared*>(data);
+    if (p.software) p.painter = Painter::Create(p.settings, p.error);
+    p.icon = LoadIcon(p.settings.assetsDir);
+    return 0;
 }
 
 // The desktop's scale for windows opened on display: one where windows are sized in points
@@ -153,22 +166,20 @@ void PrepareWindow(const Settings& settings) {
     const bool software = settings.renderer == "software" ||
                           (settings.renderer != "accelerated" &&
                            (ShowsNothing(SDL_getenv("SDL_VIDEODRIVER")) || !HasRenderNode()));
-    PreparedPainter() = std::async(std::launch::async, [settings, software] {
-        Prepared p;
-        if (software) p.painter = Painter::Create(settings, p.error);
-        p.icon = LoadIcon(settings.assetsDir);
-        return p;
-    });
+    Prepared& p = Ahead();
+    p.Wait();
+    p.settings = settings;
+    p.software = software;
+    p.thread = SDL_CreateThread(Prepare, "prepare", &p);
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     // Finished before SDL's video starts, which may fork.
-    if (PreparedPainter().valid()) {
-        Prepared p = PreparedPainter().get();
-        w->painter_ = std::move(p.painter);
-        PreparedIcon() = std::move(p.icon);
-    }
+    Prepared& ahead = Ahead();
+    ahead.Wait();
+    w->painter_ = std::move(ahead.painter);
+    PreparedIcon() = std::move(ahead.icon);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
