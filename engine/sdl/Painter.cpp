@@ -453,28 +453,34 @@ int Ceil(float v) {
 }
 
 // A convex polygon's edges that are not level, each top-left inclusive at pixel centres.
+// Each edge is kept top end first with its slope, so two faces sharing an edge find the same
+// crossing on every row whichever way round each goes: neither a gap nor an overlap.
 struct Edges {
-    SDL_FPoint a[24], b[24];
+    struct Edge {
+        float ax, ay, by, slope;
+    };
+    Edge e[24];
     int n = 0;
     int y0 = 0, y1 = 0;  // the rows whose centres it may cover, cut to clip
     Edges(const SDL_FPoint* s, int m, SDL_Rect clip) {
         float miny = 1e9f, maxy = -1e9f;
         for (int i = 0; i < m; ++i) {
             miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-            const SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
+            SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
             if (p.y == q.y || n == 24) continue;
-            a[n] = p, b[n] = q, ++n;
+            if (q.y < p.y) std::swap(p, q);
+            e[n++] = {p.x, p.y, q.y, (q.x - p.x) / (q.y - p.y)};
         }
-        y0 = std::max(clip.y, static_cast<int>(std::ceil(miny - 0.5f)));
-        y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+        y0 = std::max(clip.y, Ceil(miny - 0.5f));
+        y1 = std::min(clip.y + clip.h, Ceil(maxy - 0.5f));
     }
     // The row's pixels [x0, x1) inside the polygon and clip; false when none.
     bool Span(int y, SDL_Rect clip, int& x0, int& x1) const {
         const float sy = y + 0.5f;
         float xl = 1e9f, xr = -1e9f;
         for (int i = 0; i < n; ++i) {
-            if ((a[i].y <= sy) == (b[i].y <= sy)) continue;
-            const float x = a[i].x + (sy - a[i].y) / (b[i].y - a[i].y) * (b[i].x - a[i].x);
+            if (sy < e[i].ay || sy >= e[i].by) continue;
+            const float x = e[i].ax + (sy - e[i].ay) * e[i].slope;
             xl = std::min(xl, x), xr = std::max(xr, x);
         }
         if (xr < xl) return false;
@@ -518,7 +524,22 @@ void Painter::DrawSilhouettes() {
             std::uint8_t* own = owners_.data() + y * kW;
             // Covered where a nearer face of something else was filled over it; each pixel
             // once, so overlapping faces of one actor do not darken it twice.
-            for (int x = x0; x < x1; ++x) {
+            int x = x0;
+#if defined(__SSE2__)
+            // Mostly its own faces are the nearest: sixteen such pixels are passed at once.
+            const __m128i mine = _mm_set1_epi8(static_cast<char>(t.owner));
+            for (; x + 16 <= x1; x += 16) {
+                const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
+                unsigned covered =
+                    ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(o, mine))) & 0xFFFF;
+                for (; covered; covered &= covered - 1) {
+                    const int i = x + std::countr_zero(covered);
+                    own[i] = t.owner;
+                    BlendRow(row + i, 1, ia, srb, sg);
+                }
+            }
+#endif
+            for (; x < x1; ++x) {
                 if (own[x] == t.owner) continue;
                 own[x] = t.owner;
                 BlendRow(row + x, 1, ia, srb, sg);
@@ -758,12 +779,9 @@ void Painter::Collect(Engine& engine, const View& view) {
     vk.Add(view.inverse.z), vk.Add(view.focal), vk.Add(view.nearPlane), vk.Add(view.farPlane);
     viewKey_ = vk.h;
     // Faces of shapes not drawn for two seconds go.
-    if (frames_ % 120 == 0) {
+    if (frames_ % 120 == 0)
         for (auto it = shapes_->map.begin(); it != shapes_->map.end();)
             it = std::exchange(it->second.seen, false) ? std::next(it) : shapes_->map.erase(it);
-        for (auto it = shadowMasks_.begin(); it != shadowMasks_.end();)
-            it = std::exchange(it->second.seen, false) ? std::next(it) : shadowMasks_.erase(it);
-    }
     parts_.clear();
     children_.clear();
     cover_.clear();
@@ -925,14 +943,11 @@ struct ShadowRay {
     float inner;       // its darkness at the centre
 };
 
-// One row of a blob shadow's darkness: each pixel's ray meets the ground, and the disc darkens
-// by the distance of that point from the centre. Each byte is what the pixel loses of 256, or
-// kOff where the disc is not. Four pixels at a time where SSE2 is, with the same arithmetic as
-// one at a time, so both give the same picture.
-constexpr std::uint8_t kOff = 255;  // the darkness never reaches it (at most 170)
-
+// One row of a blob shadow: each pixel's ray meets the ground, and the disc darkens by the
+// distance of that point from the centre. Four pixels at a time where SSE2 is, with the same
+// arithmetic as one at a time, so both give the same picture.
 template <bool kSoft>
-void ShadowRow(std::uint8_t* __restrict out, int begin, int n, const ShadowRay& r) {
+void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
     int i = begin;
 #if defined(__SSE2__)
     const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
@@ -941,7 +956,8 @@ void ShadowRow(std::uint8_t* __restrict out, int begin, int n, const ShadowRay& 
     const __m128 cx = _mm_set1_ps(r.cx), cz = _mm_set1_ps(r.cz), r2 = _mm_set1_ps(r.r2);
     const __m128 inner = _mm_set1_ps(r.inner), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
     const __m128 level = _mm_set1_ps(-1e-5f), zero = _mm_setzero_ps();
-    const __m128i off = _mm_set1_epi32(kOff);
+    const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i none = _mm_setzero_si128();
     __m128 k = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin)), _mm_setr_ps(0, 1, 2, 3));
     for (; i + 4 <= n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4))) {
         const __m128 dx = _mm_add_ps(rx, _mm_mul_ps(sx, k)), dy = _mm_add_ps(ry, _mm_mul_ps(sy, k)),
@@ -951,22 +967,25 @@ void ShadowRow(std::uint8_t* __restrict out, int begin, int n, const ShadowRay& 
         const __m128 hz = _mm_sub_ps(_mm_add_ps(ez, _mm_mul_ps(dz, t)), cz);
         const __m128 q = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hz, hz));
         const __m128 on = _mm_and_ps(_mm_cmple_ps(dy, level), _mm_cmplt_ps(q, r2));
-        if (_mm_movemask_ps(on) == 0) {
-            std::memset(out + i, kOff, 4);
-            continue;
-        }
+        if (_mm_movemask_ps(on) == 0) continue;
         const __m128 alpha =
             kSoft ? _mm_mul_ps(inner, _mm_sub_ps(one, _mm_sqrt_ps(_mm_div_ps(q, r2)))) : inner;
-        const __m128i dark = _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(alpha, zero), half));
+        const __m128i keep =
+            _mm_sub_epi32(full, _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(alpha, zero), half)));
+        // Each channel times its pixel's keep, over 256, in 16-bit lanes (at most 255 × 256).
+        const __m128i k16 = _mm_packs_epi32(keep, keep);
+        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
+        const __m128i dark = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
         const __m128i mask = _mm_castps_si128(on);
-        const __m128i v = _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, off));
-        const __m128i w = _mm_packs_epi32(v, v);
-        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
-        std::memcpy(out + i, &bytes, 4);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
+                         _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, p)));
     }
 #endif
     for (; i < n; ++i) {
-        out[i] = kOff;
         const float k1 = static_cast<float>(i);
         const float dx = r.row.x + r.step.x * k1, dy = r.row.y + r.step.y * k1,
                     dz = r.row.z + r.step.z * k1;
@@ -976,39 +995,7 @@ void ShadowRow(std::uint8_t* __restrict out, int begin, int n, const ShadowRay& 
         const float q = hx * hx + hz * hz;
         if (q >= r.r2) continue;
         const float alpha = kSoft ? r.inner * (1 - std::sqrt(q / r.r2)) : r.inner;
-        out[i] = static_cast<std::uint8_t>(std::max(alpha, 0.f) + 0.5f);
-    }
-}
-
-// Pixels darkened by a row of a shadow's mask: each channel times (256 − darkness) over 256.
-void DarkenRow(Uint32* __restrict px, const std::uint8_t* __restrict dark, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i none = _mm_setzero_si128(), off = _mm_set1_epi32(kOff);
-    for (; i + 4 <= n; i += 4) {
-        int bytes;
-        std::memcpy(&bytes, dark + i, 4);
-        if (bytes == -1) continue;  // all four kOff
-        const __m128i d8 = _mm_cvtsi32_si128(bytes);
-        const __m128i d = _mm_unpacklo_epi16(_mm_unpacklo_epi8(d8, none), none);
-        const __m128i mask = _mm_xor_si128(_mm_cmpeq_epi32(d, off), _mm_set1_epi32(-1));
-        const __m128i keep = _mm_sub_epi32(full, d);
-        // Each channel times its pixel's keep, over 256, in 16-bit lanes (at most 255 × 256).
-        const __m128i k16 = _mm_packs_epi32(keep, keep);
-        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
-        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
-        const __m128i out = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
-                         _mm_or_si128(_mm_and_si128(mask, out), _mm_andnot_si128(mask, p)));
-    }
-#endif
-    for (; i < n; ++i) {
-        if (dark[i] == kOff) continue;
-        const Uint32 keep = 256 - dark[i];
+        const Uint32 keep = 256 - static_cast<Uint32>(alpha + 0.5f);
         const Uint32 p = px[i];
         px[i] = ((((p & 0xFF00FF) * keep) >> 8) & 0xFF00FF) |
                 ((((p & 0x00FF00) * keep) >> 8) & 0x00FF00);
@@ -1070,46 +1057,19 @@ bool Painter::BlendShadow(const View& view, Vec3 c, float radius, bool soft) {
         return true;
     }
     SDL_RenderFlush(renderer_);
-    const ShadowMask& mask = MaskOf(view, c, radius, soft, sb);
-    auto* base = static_cast<Uint8*>(surface_->pixels);
-    for (int y = y0; y < y1; ++y) {
-        const auto [from, to] = mask.rows[y - mask.box.y];
-        const int b = std::max(x0, mask.box.x + from), e = std::min(x1, mask.box.x + to);
-        if (b >= e) continue;
-        DarkenRow(reinterpret_cast<Uint32*>(base + y * surface_->pitch) + b,
-                  mask.dark.data() + static_cast<std::size_t>(y - mask.box.y) * mask.box.w +
-                      (b - mask.box.x),
-                  e - b);
-    }
-    return true;
-}
-
-const Painter::ShadowMask& Painter::MaskOf(const View& view, Vec3 c, float radius, bool soft,
-                                           SDL_Rect sb) {
-    // A still shadow under a still view darkens the same pixels each frame: its darkness is
-    // worked out once, over all of it on screen, so what a frame paints does not change it.
-    Hasher key;
-    key.Add(c.x), key.Add(c.z), key.Add(radius), key.Add(static_cast<std::uint64_t>(soft));
-    key.Add(viewKey_);
-    ShadowMask& mask = shadowMasks_[key.h];
-    mask.seen = true;
-    if (!mask.dark.empty() || mask.box.w > 0) return mask;
-    const SDL_Rect screen{0, 0, kW, kH};
-    if (!SDL_IntersectRect(&sb, &screen, &mask.box)) return mask;
-    const int x0 = mask.box.x, w = mask.box.w;
-    mask.dark.assign(static_cast<std::size_t>(w) * mask.box.h, kOff);
-    mask.rows.assign(mask.box.h, {0, 0});
     const Quat rot = view.inverse.Inverse();
     const Vec3 ax = rot.Rotate({1 / view.focal, 0, 0});  // one pixel to the right
     const float inner = soft ? 170.f : 130.f, r2 = radius * radius;
-    ShadowRay ray{{}, ax, kShadowHeight - view.pos.y, view.pos.x, view.pos.z, c.x, c.z, r2, inner};
-    for (int y = mask.box.y; y < mask.box.y + mask.box.h; ++y) {
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    ShadowRay ray{{}, ax, kHeight - view.pos.y, view.pos.x, view.pos.z, c.x, c.z, r2, inner};
+    for (int y = y0; y < y1; ++y) {
         ray.row = rot.Rotate(
             {(x0 + 0.5f - kW / 2.f) / view.focal, (kH / 2.f - (y + 0.5f)) / view.focal, 1});
+        auto* px = reinterpret_cast<Uint32*>(base + y * surface_->pitch) + x0;
         // Where the row meets the disc, with a margin: along the row the ray's ground point
         // (e + d h / d.y) is off the disc where |(e - c) d.y + d h|² ≥ r² d.y², a quadratic in
         // the pixel; the pixels tell exactly within it.
-        int begin = 0, end = w;
+        int begin = 0, end = x1 - x0;
         {
             const double h = ray.height, ux = ray.ex - c.x, uz = ray.ez - c.z, k2 = 1.02 * r2;
             const double ax0 = ux * ray.row.y + h * ray.row.x, ax1 = ux * ax.y + h * ax.x;
@@ -1127,15 +1087,12 @@ const Painter::ShadowMask& Painter::MaskOf(const View& view, Vec3 c, float radiu
                 if (end <= begin) continue;
             }
         }
-        std::uint8_t* row = mask.dark.data() + static_cast<std::size_t>(y - mask.box.y) * w;
-        mask.rows[y - mask.box.y] = {static_cast<std::int16_t>(begin),
-                                     static_cast<std::int16_t>(end)};
         if (soft)
-            ShadowRow<true>(row, begin, end, ray);
+            ShadowRow<true>(px, begin, end, ray);
         else
-            ShadowRow<false>(row, begin, end, ray);
+            ShadowRow<false>(px, begin, end, ray);
     }
-    return mask;
+    return true;
 }
 
 void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const {

@@ -250,15 +250,6 @@ class Painter {
     struct ShapeCaches;
     std::unique_ptr<ShapeCaches> shapes_;
     std::uint64_t viewKey_ = 0;
-    // A blob shadow's darkness over its box on screen, a byte a pixel.
-    struct ShadowMask {
-        SDL_Rect box{0, 0, 0, 0};
-        std::vector<std::uint8_t> dark;
-        std::vector<std::pair<std::int16_t, std::int16_t>> rows;  // where the disc may be
-        bool seen = true;
-    };
-    const ShadowMask& MaskOf(const View& view, Vec3 c, float radius, bool soft, SDL_Rect sb);
-    std::unordered_map<std::uint64_t, ShadowMask> shadowMasks_;
     std::vector<Uint32> lastPixels_;  // a layer's pixels before it was drawn again
     std::vector<Flat> spare_;         // merged layers' storage, for the next merge
     std::vector<Flat::Run> spareRuns_;
