@@ -214,7 +214,30 @@ void BlendRowLayer(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 
 // A premultiplied layer row over the frame: dst = src + dst × (1 − src alpha). The layer's
 // colours never exceed their alpha, so no channel overflows into the next.
 void OverRow(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, the same arithmetic: d × k is at most 255 × 256.
+    const __m128i none = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i full = _mm_set1_epi32(256);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i a = _mm_srli_epi32(p, 24);
+        const __m128i k = _mm_sub_epi32(full, _mm_add_epi32(a, _mm_srli_epi32(a, 7)));
+        const __m128i k16 = _mm_packs_epi32(k, k);
+        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+        const __m128i lo =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, none), klo), 8),
+                          _mm_unpacklo_epi8(p, none));
+        const __m128i hi =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, none), khi), 8),
+                          _mm_unpackhi_epi8(p, none));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+    }
+#endif
+    for (; x < n; ++x) {
         const Uint32 p = src[x], d = dst[x];
         const Uint32 a = p >> 24;
         const Uint32 k = 256 - (a + (a >> 7));
@@ -1588,8 +1611,11 @@ void Painter::Composite(const Flat& flat) {
     auto* base = static_cast<Uint8*>(surface_->pixels);
     const int top = clip_.y - flat.box.y, bottom = top + clip_.h;
     const int left = clip_.x - flat.box.x, right = left + clip_.w;
-    for (const Flat::Run& run : flat.runs) {
-        if (run.y < top || run.y >= bottom) continue;
+    // Runs go row by row: only those of the rows this frame paints are visited.
+    const auto first = std::lower_bound(flat.runs.begin(), flat.runs.end(), top,
+                                        [](const Flat::Run& r, int y) { return r.y < y; });
+    for (auto it = first; it != flat.runs.end() && it->y < bottom; ++it) {
+        const Flat::Run& run = *it;
         const int x0 = std::max(run.x0, left), x1 = std::min(run.x1, right);
         if (x1 <= x0) continue;
         auto* dst = reinterpret_cast<Uint32*>(base + (flat.box.y + run.y) * surface_->pitch) +
