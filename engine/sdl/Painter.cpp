@@ -527,14 +527,37 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
         if (!edges.Span(y, clip_, x0, x1)) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
-        if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
+        if (!mark) continue;
+        std::uint8_t* own = owners_.data() + y * kW;
+        NoteCovered(own + x0, x1 - x0, owner);
+        std::fill(own + x0, own + x1, owner);
     }
+}
+
+void Painter::NoteCovered(const std::uint8_t* own, int n, std::uint8_t owner) {
+    // Whose pixels a face fills over: only they show a silhouette. Sixteen at a time, as
+    // mostly the pixels are nobody's or the face's own actor's.
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i mine = _mm_set1_epi8(static_cast<char>(owner)), none = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
+        const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(o, mine), _mm_cmpeq_epi8(o, none));
+        for (unsigned hit = ~static_cast<unsigned>(_mm_movemask_epi8(skip)) & 0xFFFF; hit;
+             hit &= hit - 1)
+            coveredOwners_[own[x + std::countr_zero(hit)]] = true;
+    }
+#endif
+    for (; x < n; ++x)
+        if (own[x] != 0 && own[x] != owner) coveredOwners_[own[x]] = true;
 }
 
 void Painter::DrawSilhouettes() {
     if (gpu_) return DrawSilhouettesGpu();
     auto* base = static_cast<Uint8*>(surface_->pixels);
     for (const Polys::Poly& t : silhouetteTris_.list) {
+        // An actor nothing was drawn over has no pixel to show.
+        if (!coveredOwners_[t.owner]) continue;
         const Color c = silhouetteColors_[t.owner - 1];
         const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
         const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
@@ -1140,6 +1163,12 @@ void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, P
             mid = mid + world[face[k]];
         }
         mid = mid * (1.f / m);
+        // Which way it faces needs no unit normal: a face turned away costs nothing more.
+        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]]);
+        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
+        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+        normal = normal.Normalized();
+        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
         // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
         // scenery can stand half sunk (hills, mountains) without showing through the ground.
         Vec3 cut[32];
@@ -1152,11 +1181,6 @@ void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, P
             if (mc < 3) continue;
             for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
         }
-        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
-                          .Normalized();
-        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
-        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
-        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
         const Vec3 vm = view.inverse.Rotate(mid - view.pos);
         // A wide face is lit and fogged at the point nearest the view, not its far centre.
         const float depth =
@@ -1263,6 +1287,7 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // where this frame paints.
     if (!groundLayer && !silhouetteNodes_.empty()) {
         owners_.resize(static_cast<std::size_t>(kW) * kH);
+        coveredOwners_.fill(false);
         for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
             std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
     }
