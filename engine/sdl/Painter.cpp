@@ -834,12 +834,20 @@ void Painter::Collect(Engine& engine, const View& view) {
     const Node& root = engine.sceneRoot();
     bool rootChain = true;
     for (const Node* n = &root; n; n = n->parent()) rootChain = rootChain && n->activeSelf();
-    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+    auto onScreen = [&](Vec3 p, SDL_FPoint& s) {
         const Vec3 v = view.inverse.Rotate(p - view.pos);
         if (v.z < view.nearPlane) return false;
-        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
-        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
-        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+        s = {kW / 2.f + v.x * view.focal / v.z, kH / 2.f - v.y * view.focal / v.z};
+        return true;
+    };
+    auto widen = [](SDL_FPoint s, float& minx, float& maxx, float& miny, float& maxy) {
+        minx = std::min(minx, s.x), maxx = std::max(maxx, s.x);
+        miny = std::min(miny, s.y), maxy = std::max(maxy, s.y);
+    };
+    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+        SDL_FPoint s;
+        if (!onScreen(p, s)) return false;
+        widen(s, minx, maxx, miny, maxy);
         return true;
     };
     auto padded = [](float minx, float maxx, float miny, float maxy) {
@@ -901,9 +909,18 @@ void Painter::Collect(Engine& engine, const View& view) {
                     const Vec3 p = f.o + f.x * (shape->size.x * (i & 1 ? 0.5f : -0.5f)) +
                                    f.y * (shape->size.y * (i & 2 ? 0.5f : -0.5f)) +
                                    f.z * (shape->size.z * (i & 4 ? 0.5f : -0.5f));
-                    if (!project(p, minx, maxx, miny, maxy)) part.unsure = true;
+                    // Each corner once on screen, for the shape's box and its child's.
+                    SDL_FPoint sp;
+                    const bool shown = onScreen(p, sp);
+                    if (shown)
+                        widen(sp, minx, maxx, miny, maxy);
+                    else
+                        part.unsure = true;
                     if (!w.boxed) continue;
-                    if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+                    if (shown)
+                        widen(sp, w.minx, w.maxx, w.miny, w.maxy);
+                    else
+                        w.unsure = true;
                     w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
                 }
                 if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
