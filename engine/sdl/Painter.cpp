@@ -764,6 +764,14 @@ Frame FrameOf(const Node& n) {
     return {o, n.TransformPoint({1, 0, 0}) - o, n.TransformPoint({0, 1, 0}) - o,
             n.TransformPoint({0, 0, 1}) - o};
 }
+// A node's frame in world space from its parent's: the same as FrameOf, without walking up.
+Frame Within(const Frame& p, const Node& n) {
+    auto in = [&p](Vec3 v) { return p.x * v.x + p.y * v.y + p.z * v.z; };
+    const Quat& r = n.localRotation;
+    const Vec3 s = n.localScale;
+    return {p.o + in(n.localPosition), in(r.Rotate({s.x, 0, 0})), in(r.Rotate({0, s.y, 0})),
+            in(r.Rotate({0, 0, s.z}))};
+}
 // Flat and lying on the ground (at most a few centimetres above it).
 bool IsGroundLayer(const Shape& s, const Frame& f, float* top) {
     const float height = f.y.Length() * s.size.y;
@@ -866,7 +874,8 @@ void Painter::Collect(Engine& engine, const View& view) {
         bool any = false, unsure = false;
     };
     // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
-    auto own = [&](const Node& node, bool chain, bool path, const Silhouette*& sil, Walk& w) {
+    auto own = [&](const Node& node, const Frame& f, bool chain, bool path, const Silhouette*& sil,
+                   Walk& w) {
         Shape* shape = nullptr;
         const Silhouette* mine = nullptr;
         for (const auto& comp : node.components()) {
@@ -878,7 +887,6 @@ void Painter::Collect(Engine& engine, const View& view) {
         }
         if (mine) sil = mine;
         if (shape) {
-            const Frame f = FrameOf(node);
             float top = 0;
             const bool ground = IsGroundLayer(*shape, f, &top);
             const bool active = chain && node.IsAlive();
@@ -938,18 +946,21 @@ void Painter::Collect(Engine& engine, const View& view) {
             }
         }
     };
-    auto visit = [&](auto& self, const Node& node, bool chain, bool path, const Silhouette* sil,
-                     Walk& w) -> void {
-        own(node, chain, path, sil, w);
+    // Each node's frame from its parent's, not walked up to the root again for each.
+    auto visit = [&](auto& self, const Node& node, const Frame& parent, bool chain, bool path,
+                     const Silhouette* sil, Walk& w) -> void {
+        const Frame f = Within(parent, node);
+        own(node, f, chain, path, sil, w);
         for (const auto& ch : node.children())
-            self(self, *ch, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
+            self(self, *ch, f, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
     };
+    const Frame rootFrame = FrameOf(root);
     const Silhouette* rootSil = root.GetComponentInParent<Silhouette>();
     {
         // The root's own shape, drawn like any other, belongs to no child.
         Walk w;
         const Silhouette* sil = rootSil;
-        own(root, rootChain, false, sil, w);
+        own(root, rootFrame, rootChain, false, sil, w);
     }
     children_.reserve(root.children().size());
     for (const auto& node : root.children()) {
@@ -958,7 +969,8 @@ void Painter::Collect(Engine& engine, const View& view) {
         Walk w;
         w.child = &child;
         w.boxed = node->IsAlive() && node->activeSelf();
-        visit(visit, *node, rootChain && node->activeSelf(), node->activeSelf(), rootSil, w);
+        visit(visit, *node, rootFrame, rootChain && node->activeSelf(), node->activeSelf(), rootSil,
+              w);
         if (!w.boxed) continue;
         child.hash = w.hash.h;
         child.shadow = w.hasShape && child.radius <= 6;
