@@ -528,28 +528,31 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
         if (!mark) continue;
-        std::uint8_t* own = owners_.data() + y * kW;
-        NoteCovered(own + x0, x1 - x0, owner);
-        std::fill(own + x0, own + x1, owner);
+        Own(owners_.data() + y * kW + x0, x1 - x0, owner);
     }
 }
 
-void Painter::NoteCovered(const std::uint8_t* own, int n, std::uint8_t owner) {
-    // Whose pixels a face fills over: only they show a silhouette. Sixteen at a time, as
-    // mostly the pixels are nobody's or the face's own actor's.
+void Painter::Own(std::uint8_t* own, int n, std::uint8_t owner) {
+    // A face's pixels become its actor's; whose they were is noted, as only an actor a face
+    // was filled over shows a silhouette. Sixteen at a time, as mostly the pixels were
+    // nobody's or the same actor's.
     int x = 0;
 #if defined(__SSE2__)
     const __m128i mine = _mm_set1_epi8(static_cast<char>(owner)), none = _mm_setzero_si128();
     for (; x + 16 <= n; x += 16) {
-        const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
+        auto* at = reinterpret_cast<__m128i*>(own + x);
+        const __m128i o = _mm_loadu_si128(at);
         const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(o, mine), _mm_cmpeq_epi8(o, none));
         for (unsigned hit = ~static_cast<unsigned>(_mm_movemask_epi8(skip)) & 0xFFFF; hit;
              hit &= hit - 1)
             coveredOwners_[own[x + std::countr_zero(hit)]] = true;
+        _mm_storeu_si128(at, mine);
     }
 #endif
-    for (; x < n; ++x)
+    for (; x < n; ++x) {
         if (own[x] != 0 && own[x] != owner) coveredOwners_[own[x]] = true;
+        own[x] = owner;
+    }
 }
 
 void Painter::DrawSilhouettes() {

@@ -226,7 +226,7 @@ class Painter {
     Polys silhouetteTris_;
     std::vector<std::uint8_t> owners_;       // per pixel, whose face was filled last
     std::array<bool, 256> coveredOwners_{};  // whose pixels a later face was filled over
-    void NoteCovered(const std::uint8_t* own, int n, std::uint8_t owner);
+    void Own(std::uint8_t* own, int n, std::uint8_t owner);
     std::vector<const Node*> silhouetteNodes_;
     std::vector<Color> silhouetteColors_;
     std::uint8_t owner_ = 0;  // of the faces being added
