@@ -64,5 +64,13 @@ BENCHMARK(BM_SoftwareFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// The same play, a fixed 300 frames: the same work on every run, for instruction counts
+// (valgrind --tool=callgrind) where wall time on a busy machine swings too much.
+BENCHMARK(BM_SoftwareFrame)
+    ->Name("BM_SoftwareFrameFixed")
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

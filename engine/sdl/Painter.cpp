@@ -217,7 +217,30 @@ void BlendRowLayer(Uint32* __restrict row, int n, Uint32 ia, Uint32 srb, Uint32 
 // A premultiplied layer row over the frame: dst = src + dst × (1 − src alpha). The layer's
 // colours never exceed their alpha, so no channel overflows into the next.
 void OverRow(Uint32* __restrict dst, const Uint32* __restrict src, int n) {
-    for (int x = 0; x < n; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes, the same arithmetic: d × k is at most 255 × 256.
+    const __m128i none = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i full = _mm_set1_epi32(256);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i a = _mm_srli_epi32(p, 24);
+        const __m128i k = _mm_sub_epi32(full, _mm_add_epi32(a, _mm_srli_epi32(a, 7)));
+        const __m128i k16 = _mm_packs_epi32(k, k);
+        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+        const __m128i lo =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, none), klo), 8),
+                          _mm_unpacklo_epi8(p, none));
+        const __m128i hi =
+            _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, none), khi), 8),
+                          _mm_unpackhi_epi8(p, none));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_and_si128(_mm_packus_epi16(lo, hi), rgb));
+    }
+#endif
+    for (; x < n; ++x) {
         const Uint32 p = src[x], d = dst[x];
         const Uint32 a = p >> 24;
         const Uint32 k = 256 - (a + (a >> 7));
@@ -514,28 +537,34 @@ int Ceil(float v) {
 }
 
 // A convex polygon's edges that are not level, each top-left inclusive at pixel centres.
+// Each edge is kept top end first with its slope, so two faces sharing an edge find the same
+// crossing on every row whichever way round each goes: neither a gap nor an overlap.
 struct Edges {
-    SDL_FPoint a[24], b[24];
+    struct Edge {
+        float ax, ay, by, slope;
+    };
+    Edge e[24];
     int n = 0;
     int y0 = 0, y1 = 0;  // the rows whose centres it may cover, cut to clip
     Edges(const SDL_FPoint* s, int m, SDL_Rect clip) {
         float miny = 1e9f, maxy = -1e9f;
         for (int i = 0; i < m; ++i) {
             miny = std::min(miny, s[i].y), maxy = std::max(maxy, s[i].y);
-            const SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
+            SDL_FPoint p = s[i], q = s[i + 1 == m ? 0 : i + 1];
             if (p.y == q.y || n == 24) continue;
-            a[n] = p, b[n] = q, ++n;
+            if (q.y < p.y) std::swap(p, q);
+            e[n++] = {p.x, p.y, q.y, (q.x - p.x) / (q.y - p.y)};
         }
-        y0 = std::max(clip.y, static_cast<int>(std::ceil(miny - 0.5f)));
-        y1 = std::min(clip.y + clip.h, static_cast<int>(std::ceil(maxy - 0.5f)));
+        y0 = std::max(clip.y, Ceil(miny - 0.5f));
+        y1 = std::min(clip.y + clip.h, Ceil(maxy - 0.5f));
     }
     // The row's pixels [x0, x1) inside the polygon and clip; false when none.
     bool Span(int y, SDL_Rect clip, int& x0, int& x1) const {
         const float sy = y + 0.5f;
         float xl = 1e9f, xr = -1e9f;
         for (int i = 0; i < n; ++i) {
-            if ((a[i].y <= sy) == (b[i].y <= sy)) continue;
-            const float x = a[i].x + (sy - a[i].y) / (b[i].y - a[i].y) * (b[i].x - a[i].x);
+            if (sy < e[i].ay || sy >= e[i].by) continue;
+            const float x = e[i].ax + (sy - e[i].ay) * e[i].slope;
             xl = std::min(xl, x), xr = std::max(xr, x);
         }
         if (xr < xl) return false;
@@ -559,7 +588,31 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
         if (!edges.Span(y, clip_, x0, x1)) continue;
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
-        if (mark) std::fill(owners_.begin() + y * kW + x0, owners_.begin() + y * kW + x1, owner);
+        if (!mark) continue;
+        Own(owners_.data() + y * kW + x0, x1 - x0, owner);
+    }
+}
+
+void Painter::Own(std::uint8_t* own, int n, std::uint8_t owner) {
+    // A face's pixels become its actor's; whose they were is noted, as only an actor a face
+    // was filled over shows a silhouette. Sixteen at a time, as mostly the pixels were
+    // nobody's or the same actor's.
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i mine = _mm_set1_epi8(static_cast<char>(owner)), none = _mm_setzero_si128();
+    for (; x + 16 <= n; x += 16) {
+        auto* at = reinterpret_cast<__m128i*>(own + x);
+        const __m128i o = _mm_loadu_si128(at);
+        const __m128i skip = _mm_or_si128(_mm_cmpeq_epi8(o, mine), _mm_cmpeq_epi8(o, none));
+        for (unsigned hit = ~static_cast<unsigned>(_mm_movemask_epi8(skip)) & 0xFFFF; hit;
+             hit &= hit - 1)
+            coveredOwners_[own[x + std::countr_zero(hit)]] = true;
+        _mm_storeu_si128(at, mine);
+    }
+#endif
+    for (; x < n; ++x) {
+        if (own[x] != 0 && own[x] != owner) coveredOwners_[own[x]] = true;
+        own[x] = owner;
     }
 }
 
@@ -567,6 +620,8 @@ void Painter::DrawSilhouettes() {
     if (gpu_) return DrawSilhouettesGpu();
     auto* base = static_cast<Uint8*>(surface_->pixels);
     for (const Polys::Poly& t : silhouetteTris_.list) {
+        // An actor nothing was drawn over has no pixel to show.
+        if (!coveredOwners_[t.owner]) continue;
         const Color c = silhouetteColors_[t.owner - 1];
         const Uint32 a = c.a + (c.a >> 7), ia = 256 - a;
         const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
@@ -579,7 +634,22 @@ void Painter::DrawSilhouettes() {
             std::uint8_t* own = owners_.data() + y * kW;
             // Covered where a nearer face of something else was filled over it; each pixel
             // once, so overlapping faces of one actor do not darken it twice.
-            for (int x = x0; x < x1; ++x) {
+            int x = x0;
+#if defined(__SSE2__)
+            // Mostly its own faces are the nearest: sixteen such pixels are passed at once.
+            const __m128i mine = _mm_set1_epi8(static_cast<char>(t.owner));
+            for (; x + 16 <= x1; x += 16) {
+                const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
+                unsigned covered =
+                    ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(o, mine))) & 0xFFFF;
+                for (; covered; covered &= covered - 1) {
+                    const int i = x + std::countr_zero(covered);
+                    own[i] = t.owner;
+                    BlendRow(row + i, 1, ia, srb, sg);
+                }
+            }
+#endif
+            for (; x < x1; ++x) {
                 if (own[x] == t.owner) continue;
                 own[x] = t.owner;
                 BlendRow(row + x, 1, ia, srb, sg);
@@ -758,6 +828,14 @@ Frame FrameOf(const Node& n) {
     return {o, n.TransformPoint({1, 0, 0}) - o, n.TransformPoint({0, 1, 0}) - o,
             n.TransformPoint({0, 0, 1}) - o};
 }
+// A node's frame in world space from its parent's: the same as FrameOf, without walking up.
+Frame Within(const Frame& p, const Node& n) {
+    auto in = [&p](Vec3 v) { return p.x * v.x + p.y * v.y + p.z * v.z; };
+    const Quat& r = n.localRotation;
+    const Vec3 s = n.localScale;
+    return {p.o + in(n.localPosition), in(r.Rotate({s.x, 0, 0})), in(r.Rotate({0, s.y, 0})),
+            in(r.Rotate({0, 0, s.z}))};
+}
 // Flat and lying on the ground (at most a few centimetres above it).
 bool IsGroundLayer(const Shape& s, const Frame& f, float* top) {
     const float height = f.y.Length() * s.size.y;
@@ -865,12 +943,20 @@ void Painter::Collect(Engine& engine, const View& view) {
     const Node& root = engine.sceneRoot();
     bool rootChain = true;
     for (const Node* n = &root; n; n = n->parent()) rootChain = rootChain && n->activeSelf();
-    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+    auto onScreen = [&](Vec3 p, SDL_FPoint& s) {
         const Vec3 v = view.inverse.Rotate(p - view.pos);
         if (v.z < view.nearPlane) return false;
-        const float sx = kW / 2.f + v.x * view.focal / v.z, sy = kH / 2.f - v.y * view.focal / v.z;
-        minx = std::min(minx, sx), maxx = std::max(maxx, sx);
-        miny = std::min(miny, sy), maxy = std::max(maxy, sy);
+        s = {kW / 2.f + v.x * view.focal / v.z, kH / 2.f - v.y * view.focal / v.z};
+        return true;
+    };
+    auto widen = [](SDL_FPoint s, float& minx, float& maxx, float& miny, float& maxy) {
+        minx = std::min(minx, s.x), maxx = std::max(maxx, s.x);
+        miny = std::min(miny, s.y), maxy = std::max(maxy, s.y);
+    };
+    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
+        SDL_FPoint s;
+        if (!onScreen(p, s)) return false;
+        widen(s, minx, maxx, miny, maxy);
         return true;
     };
     auto padded = [](float minx, float maxx, float miny, float maxy) {
@@ -889,7 +975,8 @@ void Painter::Collect(Engine& engine, const View& view) {
         bool any = false, unsure = false;
     };
     // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
-    auto own = [&](const Node& node, bool chain, bool path, const Silhouette*& sil, Walk& w) {
+    auto own = [&](const Node& node, const Frame& f, bool chain, bool path, const Silhouette*& sil,
+                   Walk& w) {
         Shape* shape = nullptr;
         const Silhouette* mine = nullptr;
         for (const auto& comp : node.components()) {
@@ -901,7 +988,6 @@ void Painter::Collect(Engine& engine, const View& view) {
         }
         if (mine) sil = mine;
         if (shape) {
-            const Frame f = FrameOf(node);
             float top = 0;
             const bool ground = IsGroundLayer(*shape, f, &top);
             const bool active = chain && node.IsAlive();
@@ -932,9 +1018,18 @@ void Painter::Collect(Engine& engine, const View& view) {
                     const Vec3 p = f.o + f.x * (shape->size.x * (i & 1 ? 0.5f : -0.5f)) +
                                    f.y * (shape->size.y * (i & 2 ? 0.5f : -0.5f)) +
                                    f.z * (shape->size.z * (i & 4 ? 0.5f : -0.5f));
-                    if (!project(p, minx, maxx, miny, maxy)) part.unsure = true;
+                    // Each corner once on screen, for the shape's box and its child's.
+                    SDL_FPoint sp;
+                    const bool shown = onScreen(p, sp);
+                    if (shown)
+                        widen(sp, minx, maxx, miny, maxy);
+                    else
+                        part.unsure = true;
                     if (!w.boxed) continue;
-                    if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
+                    if (shown)
+                        widen(sp, w.minx, w.maxx, w.miny, w.maxy);
+                    else
+                        w.unsure = true;
                     w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
                 }
                 if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
@@ -952,18 +1047,21 @@ void Painter::Collect(Engine& engine, const View& view) {
             }
         }
     };
-    auto visit = [&](auto& self, const Node& node, bool chain, bool path, const Silhouette* sil,
-                     Walk& w) -> void {
-        own(node, chain, path, sil, w);
+    // Each node's frame from its parent's, not walked up to the root again for each.
+    auto visit = [&](auto& self, const Node& node, const Frame& parent, bool chain, bool path,
+                     const Silhouette* sil, Walk& w) -> void {
+        const Frame f = Within(parent, node);
+        own(node, f, chain, path, sil, w);
         for (const auto& ch : node.children())
-            self(self, *ch, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
+            self(self, *ch, f, chain && ch->activeSelf(), path && ch->activeSelf(), sil, w);
     };
+    const Frame rootFrame = FrameOf(root);
     const Silhouette* rootSil = root.GetComponentInParent<Silhouette>();
     {
         // The root's own shape, drawn like any other, belongs to no child.
         Walk w;
         const Silhouette* sil = rootSil;
-        own(root, rootChain, false, sil, w);
+        own(root, rootFrame, rootChain, false, sil, w);
     }
     children_.reserve(root.children().size());
     for (const auto& node : root.children()) {
@@ -972,7 +1070,8 @@ void Painter::Collect(Engine& engine, const View& view) {
         Walk w;
         w.child = &child;
         w.boxed = node->IsAlive() && node->activeSelf();
-        visit(visit, *node, rootChain && node->activeSelf(), node->activeSelf(), rootSil, w);
+        visit(visit, *node, rootFrame, rootChain && node->activeSelf(), node->activeSelf(), rootSil,
+              w);
         if (!w.boxed) continue;
         child.hash = w.hash.h;
         child.shadow = w.hasShape && child.radius <= 6;
@@ -1194,6 +1293,12 @@ void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, P
             mid = mid + world[face[k]];
         }
         mid = mid * (1.f / m);
+        // Which way it faces needs no unit normal: a face turned away costs nothing more.
+        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]]);
+        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
+        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
+        normal = normal.Normalized();
+        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
         // Nothing shows under the floor: a face reaching below it is cut at y = 0, so
         // scenery can stand half sunk (hills, mountains) without showing through the ground.
         Vec3 cut[32];
@@ -1206,11 +1311,6 @@ void Painter::Tessellate(const View& view, const Part& part, bool groundLayer, P
             if (mc < 3) continue;
             for (int k = 0; k < mc; ++k) cut[k] = view.inverse.Rotate(cut[k] - view.pos);
         }
-        Vec3 normal = Vec3::Cross(world[face[1]] - world[face[0]], world[face[2]] - world[face[0]])
-                          .Normalized();
-        if (Vec3::Dot(normal, mid - f.o) < 0) normal = normal * -1.f;              // outward
-        if (s.color.a == 255 && Vec3::Dot(normal, mid - view.pos) >= 0) continue;  // back face
-        if (groundLayer && normal.y < 0.5f) continue;  // only the top shows
         const Vec3 vm = view.inverse.Rotate(mid - view.pos);
         // A wide face is lit and fogged at the point nearest the view, not its far centre.
         const float depth =
@@ -1317,6 +1417,7 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     // where this frame paints.
     if (!groundLayer && !silhouetteNodes_.empty()) {
         owners_.resize(static_cast<std::size_t>(kW) * kH);
+        coveredOwners_.fill(false);
         for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
             std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
     }
@@ -1724,8 +1825,11 @@ void Painter::Composite(const Flat& flat) {
     auto* base = static_cast<Uint8*>(surface_->pixels);
     const int top = clip_.y - flat.box.y, bottom = top + clip_.h;
     const int left = clip_.x - flat.box.x, right = left + clip_.w;
-    for (const Flat::Run& run : flat.runs) {
-        if (run.y < top || run.y >= bottom) continue;
+    // Runs go row by row: only those of the rows this frame paints are visited.
+    const auto first = std::lower_bound(flat.runs.begin(), flat.runs.end(), top,
+                                        [](const Flat::Run& r, int y) { return r.y < y; });
+    for (auto it = first; it != flat.runs.end() && it->y < bottom; ++it) {
+        const Flat::Run& run = *it;
         const int x0 = std::max(run.x0, left), x1 = std::min(run.x1, right);
         if (x1 <= x0) continue;
         auto* dst = reinterpret_cast<Uint32*>(base + (flat.box.y + run.y) * surface_->pitch) +

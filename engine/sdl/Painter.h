@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -254,7 +255,9 @@ class Painter {
     std::map<SizedKey<std::string>, Sized, SizedLess> sized_;
     Polys tris_;
     Polys silhouetteTris_;
-    std::vector<std::uint8_t> owners_;  // per pixel, whose face was filled last
+    std::vector<std::uint8_t> owners_;       // per pixel, whose face was filled last
+    std::array<bool, 256> coveredOwners_{};  // whose pixels a later face was filled over
+    void Own(std::uint8_t* own, int n, std::uint8_t owner);
     std::vector<const Node*> silhouetteNodes_;
     std::vector<Color> silhouetteColors_;
     std::uint8_t owner_ = 0;  // of the faces being added
