@@ -1497,13 +1497,7 @@ SDL_Texture* Painter::Picture(const std::string& path, int gw, int gh, Color tin
         return it->second.texture;
     }
     const int w = Px(gw), h = Px(gh);  // in output pixels
-    auto src = pictures_.find(path);
-    if (src == pictures_.end()) {
-        std::string error;
-        src = pictures_.emplace(path, LoadPicture(artDirs_, path, error)).first;
-        if (!src->second.surface) artErrors_.push_back(std::move(error));
-    }
-    const sdl::Picture& pic = src->second;
+    const sdl::Picture& pic = SourceOf(path);
     SDL_Texture* tex = nullptr;
     bool opaque = false;
     if (pic.surface) tex = MakePicture(pic.surface, pic.border, w, h, tint, opaque);
@@ -1546,6 +1540,41 @@ bool Stretch(SDL_Surface* source, int srcBorder, int border, Color tint, SDL_Sur
     return opaque;
 }
 }  // namespace
+
+const sdl::Picture& Painter::SourceOf(const std::string& path) {
+    auto src = pictures_.find(path);
+    if (src == pictures_.end()) {
+        std::string error;
+        src = pictures_.emplace(path, LoadPicture(artDirs_, path, error)).first;
+        if (!src->second.surface) artErrors_.push_back(std::move(error));
+    }
+    return src->second;
+}
+
+bool Painter::DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint) {
+    if (gpu_ || maxX_ != 0 || w <= 0 || h <= 0) return false;
+    const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
+    if (x < 0 || y < 0 || x + w > kW || y + h > kH) return false;
+    const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
+                                  static_cast<std::uint32_t>(tint.g) << 16 |
+                                  static_cast<std::uint32_t>(tint.b) << 8 | tint.a;
+    SizedKey<std::string> key{path, w, h, tintKey};
+    if (sized_.contains(key) || !straight_.insert(std::move(key)).second) return false;
+    const sdl::Picture& pic = SourceOf(path);
+    if (!pic.surface) return false;
+    auto* at = static_cast<Uint8*>(work_->pixels) + y * work_->pitch + x * 4;
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormatFrom(at, w, h, 32, work_->pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return false;
+    const bool opaque = Stretch(pic.surface, pic.border, Px(pic.border), tint, out);
+    SDL_FreeSurface(out);
+    if (!opaque) {  // blended through its texture instead: the surface is clear again
+        for (int row = 0; row < h; ++row) std::memset(at + row * work_->pitch, 0, w * 4);
+        return false;
+    }
+    Extend({x, y, w, h});
+    return true;
+}
 
 SDL_Texture* Painter::MakePicture(SDL_Surface* source, int border, int w, int h, Color tint,
                                   bool& opaque) {
@@ -1992,6 +2021,8 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
     if (clipped) SDL_RenderSetClipRect(ui_, &clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    // The first time into a clear layer an opaque picture needs no texture: what it would copy.
+    if (!image.sprite.empty() && !clipped && DrawStraight(image.sprite, r, w, h, c)) return;
     SDL_Texture* tex = image.sprite.empty() ? nullptr : Picture(image.sprite, w, h, c);
     if (!tex && c.a < 255) {
         SDL_Rect box{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), w, h};

@@ -345,6 +345,12 @@ class Painter {
     // tells whether no pixel of it is transparent.
     SDL_Texture* MakePicture(SDL_Surface* source, int border, int w, int h, Color tint,
                              bool& opaque);
+    const sdl::Picture& SourceOf(const std::string& path);
+    // An opaque picture drawn the first time into a clear work surface, on whole pixels inside
+    // the screen: stretched straight into it (the copy its texture would make), the texture
+    // made only when drawn again. False when it was not.
+    bool DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint);
+    std::set<SizedKey<std::string>, SizedLess> straight_;  // pictures drawn so
 };
 
 }  // namespace engine::sdl

@@ -155,4 +155,38 @@ TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     EXPECT_GT(kept->stats().triangles, 0) << "the battle is drawn again";
 }
 
+// A panel's opaque picture drawn first is stretched straight into the panel's layer, and drawn
+// again through the texture made then: both give the same picture.
+TEST(Repaint, APictureDrawnAgainIsTheSamePicture) {
+    TestGame t;
+    OwnSceneOnly(t);
+    auto& e = t.engine();
+    engine::Node& panel = e.CreateNode("Start", &e.uiRoot());
+    panel.size = {720, 1280};
+    panel.AddComponent<engine::Canvas>();
+    engine::Node& bg = *panel.CreateChild("bg");
+    bg.size = {720, 1280};
+    bg.AddComponent<engine::Image>().sprite = "Textures/create_bg";
+    engine::Node& label = *panel.CreateChild("label");
+    label.localPosition = {60, 300, 0};
+    label.size = {600, 120};
+    auto& words = label.AddComponent<engine::Text>();
+    words.text = "除妖挂机";
+    words.fontSize = 72;
+    t.Step();
+    auto kept = MakePainter();
+    kept->Draw(e);
+    auto first = MakePainter();
+    first->Draw(e);
+    words.text = "挂机";
+    t.Step();
+    kept->Draw(e);
+    ASSERT_EQ(kept->stats().layersDrawn, 1);
+    words.text = "除妖挂机";
+    t.Step();
+    kept->Draw(e);
+    ASSERT_EQ(kept->stats().layersDrawn, 1);
+    EXPECT_EQ(Differing(kept->surface(), first->surface()), 0);
+}
+
 }  // namespace
