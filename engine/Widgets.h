@@ -9,13 +9,16 @@ namespace engine {
 
 // The root of a panel: its drawing order among panels (higher draws on top).
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
 };
 
+// The widgets are final: the painter tells them apart by their exact type, which is cheaper
+// than a cast that must allow for subclasses.
+
 // Text with optional colour markup <color=#RRGGBB>…</color> and '\n' line breaks.
-class Text : public Component {
-public:
+class Text final : public Component {
+  public:
     enum class Align { Left, Center, Right };
     std::string text;
     int fontSize = 24;
@@ -26,8 +29,8 @@ public:
     std::string PlainText() const;
 };
 
-class Image : public Component {
-public:
+class Image final : public Component {
+  public:
     enum class Fill { None, Horizontal, Vertical };
     std::string sprite;  // resource path under "Textures/", empty: a plain coloured box
     Color color{255, 255, 255, 255};
@@ -39,24 +42,24 @@ public:
 
 // Interface of whatever receives a button's named handler (the panel).
 class HandlerTarget {
-public:
+  public:
     virtual ~HandlerTarget() = default;
     virtual bool InvokeHandler(const std::string& name) = 0;
     virtual bool HasHandler(const std::string& name) const = 0;
 };
 
-class Button : public Component {
-public:
+class Button final : public Component {
+  public:
     std::string onClick;              // handler name, resolved on the enclosing panel
     std::function<void()> onClickFn;  // set by code; wins over the name
     bool interactable = true;
-    bool pressed = false;             // shown while the pointer is down on it
+    bool pressed = false;  // shown while the pointer is down on it
     // Runs the click as a player's tap would. False when nothing handled it.
     bool Click();
 };
 
-class InputField : public Component {
-public:
+class InputField final : public Component {
+  public:
     std::string text;
     std::string placeholder;
     int characterLimit = 0;  // in characters (UTF-8 code points); 0 no limit
@@ -67,8 +70,8 @@ public:
     void SetText(const std::string& value);
 };
 
-class Toggle : public Component {
-public:
+class Toggle final : public Component {
+  public:
     bool isOn = false;
     std::function<void(bool)> onValueChanged;
     void SetIsOn(bool value);
@@ -76,7 +79,7 @@ public:
 
 // A region that reports pointer drags.
 class DragArea : public Component {
-public:
+  public:
     std::function<void(Vec2)> onBeginDrag;
     std::function<void(Vec2 delta)> onDrag;
     std::function<void(Vec2)> onEndDrag;

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#include <sys/mman.h>
 #endif
+#include <sys/mman.h>
 
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
@@ -1957,41 +1959,53 @@ const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
     return flat;
 }
 
+namespace {
+// A component as exactly this widget, or null: a type compare, where a cast must walk the
+// component's class hierarchy.
+template <class T>
+const T* Exactly(const Component* c) {
+    static_assert(std::is_final_v<T>);
+    return typeid(*c) == typeid(T) ? static_cast<const T*>(c) : nullptr;
+}
+}  // namespace
+
 std::uint64_t Painter::Signature(const Node& panel) const {
     Hasher h;
     const bool caretOn = std::fmod(time_, 1.0) < 0.6;
-    auto walk = [&](auto& self, const Node& n) -> void {
+    // Each node's corner from its parent's, as the walk goes down (ScreenRect walks up).
+    auto walk = [&](auto& self, const Node& n, Vec2 parent) -> void {
         if (!n.IsAlive() || !n.activeSelf()) {
             h.Add(std::uint64_t{0});
             return;
         }
-        const Rect r = n.ScreenRect();
-        h.Add(r.x), h.Add(r.y), h.Add(r.w), h.Add(r.h);
+        const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
+        h.Add(at.x), h.Add(at.y), h.Add(n.size.x), h.Add(n.size.y);
         for (const auto& comp : n.components()) {
             if (!comp->IsAlive()) continue;
             const Component* c = comp.get();
-            if (auto* im = dynamic_cast<const Image*>(c)) {
+            if (auto* im = Exactly<Image>(c)) {
                 h.Add(im->sprite), h.Add(im->color), h.Add(static_cast<std::uint64_t>(im->fill));
                 h.Add(im->fillAmount);
                 h.Add(static_cast<std::uint64_t>(im->raycastTarget));
-            } else if (auto* t = dynamic_cast<const Text*>(c)) {
+            } else if (auto* t = Exactly<Text>(c)) {
                 h.Add(t->text), h.Add(t->color);
                 h.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
                       static_cast<std::uint64_t>(t->align) << 1 | t->richText);
-            } else if (auto* b = dynamic_cast<const Button*>(c)) {
+            } else if (auto* b = Exactly<Button>(c)) {
                 h.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
-            } else if (auto* in = dynamic_cast<const InputField*>(c)) {
+            } else if (auto* in = Exactly<InputField>(c)) {
                 h.Add(in->text), h.Add(in->placeholder);
                 h.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
                 if (in->focused) h.Add(composition_);
-            } else if (auto* tg = dynamic_cast<const Toggle*>(c)) {
+            } else if (auto* tg = Exactly<Toggle>(c)) {
                 h.Add(std::uint64_t{4} | tg->isOn << 3);
             }
         }
         h.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
-        for (const auto& ch : n.children()) self(self, *ch);
+        for (const auto& ch : n.children()) self(self, *ch, at);
     };
-    walk(walk, panel);
+    const Rect r = panel.ScreenRect();
+    walk(walk, panel, {r.x - panel.localPosition.x, r.y - panel.localPosition.y});
     return h.h;
 }
 
