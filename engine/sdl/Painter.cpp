@@ -12,7 +12,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <sys/mman.h>
 
 #include "engine/Shape.h"
 #include "engine/Widgets.h"
@@ -313,19 +312,6 @@ SDL_Rect ShowsThrough(const Flat& flat) {
     return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
 }
 
-// Pages to be filled at once, handed out in one call: cheaper than a fault each, and a blend
-// reading a page before writing it would take two. Where the kernel cannot, they come as faults.
-void Populate(void* p, std::size_t bytes) {
-#ifndef MADV_POPULATE_WRITE
-    constexpr int MADV_POPULATE_WRITE = 23;
-#endif
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
-    if (end > begin)
-        (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-}
-
 // Hashing what a panel shows.
 struct Hasher {
     std::uint64_t h = 1469598103934665603ull;
@@ -358,10 +344,9 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     constexpr std::size_t kPixels = static_cast<std::size_t>(kW) * kH;
     p->framePixels_ = Pixels(kPixels);
     p->workPixels_ = Pixels(kPixels);
-    // The first frame paints all of the frame, and the first panel (the start screen) all of
-    // the work surface.
-    Populate(p->framePixels_.data(), kPixels * sizeof(Uint32));
-    Populate(p->workPixels_.data(), kPixels * sizeof(Uint32));
+    // Their pages come as the first frame touches them: handing them all out at once here
+    // (MADV_POPULATE_WRITE) held up every other thread's mapping meanwhile (the save's check
+    // waited 3 ms for it).
     p->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(p->framePixels_.data(), kW, kH, 32, kW * 4,
                                                      SDL_PIXELFORMAT_RGB888);
     if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);
