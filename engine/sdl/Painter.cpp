@@ -1702,11 +1702,42 @@ SDL_Rect Difference(const Pixels& a, SDL_Rect ab, const Pixels& b, SDL_Rect bb) 
 }  // namespace
 
 namespace {
-// One row's runs: opaque pixels are copied, the rest blended; short clear gaps join a blend.
+// The alphas of four pixels from x as one test each: all clear, all opaque, all neither.
+struct Alphas4 {
+    bool clear = false, opaque = false, between = false, atLeast254 = false;
+};
+inline Alphas4 AlphasAt(const Uint32* p) {
+    Alphas4 r;
+#if defined(__SSE2__)
+    const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), 24);
+    const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_setzero_si128())));
+    const int full = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))));
+    const int high = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(a, _mm_set1_epi32(253))));
+    r.clear = zero == 0xF, r.opaque = full == 0xF, r.between = (zero | full) == 0;
+    r.atLeast254 = high == 0xF;
+#else
+    (void)p;
+#endif
+    return r;
+}
+
+// A row of a layer as runs: clear pixels skipped, opaque ones copied, translucent ones blended
+// (short clear gaps inside them kept, as one call beats many). Four pixels at a time where
+// they are alike, with the same runs as one at a time.
 template <class Runs>
 void FindRow(const Uint32* out, int w, int y, Runs& runs) {
+    constexpr bool kFour =
+#if defined(__SSE2__)
+        true;
+#else
+        false;
+#endif
     int x = 0;
     while (x < w) {
+        if (kFour && x + 4 <= w && AlphasAt(out + x).clear) {
+            x += 4;
+            continue;
+        }
         if ((out[x] >> 24) == 0) {
             ++x;
             continue;
@@ -1714,10 +1745,20 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
         const bool opaque = (out[x] >> 24) == 255;
         bool hides = (out[x] >> 24) >= 254;
         int end = x + 1;
-        if (opaque)
+        if (opaque) {
+            while (kFour && end + 4 <= w && AlphasAt(out + end).opaque) end += 4;
             while (end < w && (out[end] >> 24) == 255) ++end;
-        else
-            for (int gap = 0; end < w; ++end) {
+        } else {
+            for (int gap = 0; end < w;) {
+                if (kFour && end + 4 <= w) {
+                    const Alphas4 four = AlphasAt(out + end);
+                    if (four.between) {  // no gap, no end: the run goes on
+                        gap = 0;
+                        hides = hides && four.atLeast254;
+                        end += 4;
+                        continue;
+                    }
+                }
                 const Uint32 a = out[end] >> 24;
                 if (a == 255) break;
                 gap = a == 0 ? gap + 1 : 0;
@@ -1726,7 +1767,9 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
                     break;
                 }
                 hides = hides && a >= 254;
+                ++end;
             }
+        }
         runs.push_back({y, x, end, opaque, hides});
         x = end;
     }
@@ -1738,18 +1781,18 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
     maxX_ = maxY_ = 0;
     const bool hadBackdrop = layer.hasBackdrop;
     const Color backdrop = layer.backdrop;
-    layer.hasBackdrop = false;
-    DrawOwn(panel, {0, 0});
-    bool first = true;
+    // The dimming is laid over the frame, not kept in the layer (it would make the layer as
+    // big as the screen); only the top-most panel's dims.
+    const Node* dimming = BackdropOf(panel);
+    layer.hasBackdrop = dimming != nullptr;
+    if (dimming) layer.backdrop = dimming->GetComponent<Image>()->color;
+    if (dimming != &panel) DrawOwn(panel, {0, 0});
     for (const auto& c : panel.children()) {
-        if (first && IsBackdrop(*c)) {
-            layer.hasBackdrop = true;
-            layer.backdrop = c->GetComponent<Image>()->color;
-            for (const auto& g : c->children()) DrawNode(*g, {0, 0});
-        } else {
+        if (c.get() != dimming) {
             DrawNode(*c, {0, 0});
+            continue;
         }
-        if (c->IsAlive() && c->activeSelf()) first = false;
+        for (const auto& g : c->children()) DrawNode(*g, {0, 0});
     }
     SDL_RenderSetClipRect(ui_, nullptr);
     SDL_RenderFlush(ui_);

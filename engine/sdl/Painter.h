@@ -183,7 +183,8 @@ class Painter {
     Layer& LayerOf(Node& panel);
     void DrawLayer(Node& panel, Layer& layer);
     // A panel's full-screen dimming: a plain translucent box over the whole screen that takes
-    // presses, as its first child; BackdropOf is a panel's first shown child when it is one.
+    // presses, as its first child; BackdropOf is a panel's first shown child when it is one,
+    // or the panel itself (a dialog that is its own dimming).
     static bool IsBackdrop(const Node& n);
     static const Node* BackdropOf(const Node& panel);
     // A panel straight into the accelerated target; true when its backdrop was left out.

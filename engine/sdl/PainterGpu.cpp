@@ -133,6 +133,8 @@ bool Painter::ReadBackShown(std::vector<Uint32>& pixels) {
 }
 
 const Node* Painter::BackdropOf(const Node& panel) {
+    // A dialog may be its own dimming: a full-screen translucent box with the dialog in it.
+    if (IsBackdrop(panel)) return &panel;
     for (const auto& c : panel.children()) {
         if (!c->IsAlive() || !c->activeSelf()) continue;
         return IsBackdrop(*c) ? c.get() : nullptr;
@@ -162,7 +164,10 @@ void Painter::DrawAccelerated(Engine& engine, const View& view) {
 
 void Painter::DrawPanel(Node& panel, bool dim) {
     const Node* backdrop = BackdropOf(panel);
-    DrawOwn(panel, {0, 0});
+    if (backdrop != &panel)
+        DrawOwn(panel, {0, 0});
+    else if (dim)
+        ShadeLayer({0, 0, kW, kH}, panel.GetComponent<Image>()->color);
     for (const auto& c : panel.children()) {
         if (c.get() != backdrop) {
             DrawNode(*c, {0, 0});

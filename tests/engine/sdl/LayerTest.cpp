@@ -190,6 +190,25 @@ TEST(Layers, OnlyTheTopMostBackdropDims) {
     const long two = cornerSum(frame("stacked-backdrop.png"));
     EXPECT_LT(one * 2, none) << "a panel dims what is under it";
     EXPECT_NEAR(two, one, one / 50.0);
+    // A dialog that is its own dimming (the platform's login dialog is made so), over them.
+    auto& dialog = t.engine().CreateNode("SelfDimmingDialog", &t.engine().uiRoot());
+    dialog.size = {720, 1280};
+    dialog.AddComponent<engine::Canvas>().sortingOrder = 100000;
+    auto& mask = dialog.AddComponent<engine::Image>();
+    mask.color = {0, 0, 0, 176};
+    mask.raycastTarget = true;
+    auto& box = *dialog.CreateChild("frame");
+    box.localPosition = {110, 500, 0};
+    box.size = {500, 300};
+    box.AddComponent<engine::Image>().sprite = "Textures/panel";
+    t.Step();
+    const long three = cornerSum(frame("self-dimming-dialog.png"));
+    t.game().manager().CloseView("SettingView");
+    t.game().manager().CloseView("AlertView");
+    t.Step();
+    const long alone = cornerSum(frame());
+    EXPECT_LT(alone * 2, none) << "the dialog dims what is under it";
+    EXPECT_NEAR(three, alone, alone / 50.0) << "stacked, it dims the screen once, as alone";
 }
 
 // In play, frame after frame, only what changed is painted again; the frame stays the very
