@@ -363,6 +363,25 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     return p;
 }
 
+void Painter::DrawInto(void* pixels, int pitch) {
+    if (gpu_) return;
+    void* target = pixels ? pixels : framePixels_.data();
+    const int rowBytes = pixels ? pitch : kW * 4;
+    if (surface_ && surface_->pixels == target && surface_->pitch == rowBytes) return;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(target, kW, kH, 32, rowBytes, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    if (!r) {  // drawn where it was
+        if (s) SDL_FreeSurface(s);
+        return;
+    }
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = s;
+    renderer_ = r;
+    wholeNext_ = true;  // whatever those pixels hold, it is not this frame
+}
+
 bool Painter::SavePng(const std::string& path, std::string& error) const {
     return sdl::SavePng(surface_, path, error);
 }

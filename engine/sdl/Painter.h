@@ -49,6 +49,10 @@ class Painter {
     // What the IME is composing, shown in the focused input field.
     void SetComposition(std::string text) { composition_ = std::move(text); }
     SDL_Surface* surface() const { return surface_; }
+    // The software frame drawn from now on straight into 720×1280 pixels of its format at
+    // pitch bytes a row (the window's own framebuffer, shown without a copy), or into the
+    // painter's own when null. A new place is painted whole on the next Draw.
+    void DrawInto(void* pixels, int pitch);
     // What the last frame painted afresh (the rest of the surface was already so); empty when
     // nothing changed.
     SDL_Rect changed() const { return clip_; }

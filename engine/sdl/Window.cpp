@@ -452,6 +452,8 @@ void WindowBackend::Draw(Engine& engine) {
         SDL_GetRendererOutputSize(accelerated_, &w, &h);
         const SDL_Rect box = Letterbox(w, h);
         painter_->SetShownSize(box.w, box.h);
+    } else {
+        AimAtWindow();
     }
     painter_->Draw(engine);
     drewFrame_ = true;
@@ -495,19 +497,35 @@ void WindowBackend::PresentAccelerated() {
     SDL_RenderPresent(accelerated_);
 }
 
+void WindowBackend::AimAtWindow() {
+    direct_ = false;
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen) return painter_->DrawInto(nullptr, 0);
+    // The bars around the frame are painted once per window surface (a resize makes a new one).
+    if (screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
+        shownOn_ = screen;
+        shownW_ = screen->w;
+        shownH_ = screen->h;
+        repaintPending_ = true;
+        painter_->Invalidate();
+    }
+    // At one to one the frame is drawn straight into the window's own pixels: shown without
+    // a copy, and no frame of the painter's own is touched.
+    const SDL_Rect box = Letterbox(screen->w, screen->h);
+    direct_ = box.w == kW && box.h == kH && screen->format->format == SDL_PIXELFORMAT_RGB888 &&
+              !SDL_MUSTLOCK(screen);
+    painter_->DrawInto(
+        direct_ ? static_cast<Uint8*>(screen->pixels) + box.y * screen->pitch + box.x * 4 : nullptr,
+        screen->pitch);
+}
+
 void WindowBackend::Present() {
     if (accelerated_) return PresentAccelerated();
     SDL_Surface* screen = SDL_GetWindowSurface(window_);
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
-    // The bars around the frame are painted once per window surface (a resize makes a new one).
-    const bool repaint = screen != shownOn_ || screen->w != shownW_ || screen->h != shownH_;
-    if (repaint) {
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 6, 5, 8));
-        shownOn_ = screen;
-        shownW_ = screen->w;
-        shownH_ = screen->h;
-    }
+    const bool repaint = std::exchange(repaintPending_, false);
     SDL_Surface* frame = painter_->surface();
     const bool sameFormat = frame->format->format == screen->format->format;
     // At one to one, or a whole multiple of it (a dense display), only what the painter
@@ -523,7 +541,7 @@ void WindowBackend::Present() {
             SDL_SoftStretchLinear(frame, nullptr, screen, &box);
         else
             SDL_BlitScaled(frame, nullptr, screen, &box);
-    } else if (changed.w > 0 && changed.h > 0) {
+    } else if (changed.w > 0 && changed.h > 0 && !direct_) {
         if (k == 1)
             SDL_BlitSurface(frame, &changed, screen, &shown);
         else if (sameFormat)

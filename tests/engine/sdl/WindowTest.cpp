@@ -9,6 +9,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
+#include "engine/sdl/Painter.h"
 #include "engine/sdl/Window.h"
 #include "tests/support/ShapeScene.h"
 #include "tests/support/TempDir.h"
@@ -275,6 +276,44 @@ TEST(WindowScale, SoftwareFrameOnTwiceItsSizeRepeatsEachPixel) {
             for (int x = 0; x < 720; x += 3)
                 for (int j = 0; j < 4; ++j)
                     wrong += at(screen, 2 * x + j % 2, 2 * y + j / 2) != at(f, x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// At one to one the frame is drawn into the window's own pixels; resized to twice that and
+// back, what the window shows is each time the frame a fresh painter draws.
+TEST(WindowScale, WindowShowsTheFrameAsItsSizeChanges) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::sdl::Settings settings;
+    settings.renderer = "software";
+    settings.geometry = {true, 0, 0, 720, 1280, false};
+    std::string error;
+    auto w = WindowBackend::Open(settings, error);
+    ASSERT_TRUE(w) << error;
+    TestGame t;
+    t.EnterPlay();
+    auto pixel = [](SDL_Surface* s, int x, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] &
+               0xFFFFFF;
+    };
+    for (const int k : {1, 2, 1}) {
+        SCOPED_TRACE(k);
+        SDL_SetWindowSize(w->window(), 720 * k, 1280 * k);
+        SDL_PumpEvents();
+        for (int frame = 0; frame < 4; ++frame) {
+            t.StepSeconds(0.25f);
+            w->Draw(t.engine());
+        }
+        auto fresh = engine::sdl::Painter::Create({}, error);
+        ASSERT_TRUE(fresh) << error;
+        fresh->Draw(t.engine());
+        SDL_Surface* screen = SDL_GetWindowSurface(w->window());
+        ASSERT_TRUE(screen);
+        ASSERT_EQ(screen->w, 720 * k);
+        int wrong = 0;
+        for (int y = 0; y < 1280; y += 2)
+            for (int x = 0; x < 720; x += 2)
+                wrong += pixel(screen, k * x, k * y) != pixel(fresh->surface(), x, y);
         EXPECT_EQ(wrong, 0);
     }
 }
