@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -129,11 +131,33 @@ Prefetch<Resources::ParsedLayouts>& LayoutsAhead() {
 }  // namespace
 
 Resources::ParsedLayouts Resources::ParseLayouts(const std::string& dir) {
-    ParsedLayouts out;
-    out.errors =
-        LoadJsonFiles(dir, [&out](const std::filesystem::path& path, const std::string& text) {
-            out.layouts.emplace_back(path.stem().string(), ParseLayout(text));
+    // Read in order, parsed in two halves at once: the window's start waits for the last one.
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    const std::vector<std::string> dirErrors =
+        LoadJsonFiles(dir, [&files](const std::filesystem::path& path, const std::string& text) {
+            files.emplace_back(path, text);
         });
+    std::vector<std::optional<LayoutNode>> parsed(files.size());
+    std::vector<std::string> failed(files.size());
+    auto parse = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) try {
+                parsed[i] = ParseLayout(files[i].second);
+            } catch (const std::exception& e) {
+                failed[i] = files[i].first.filename().string() + ": " + e.what();
+            }
+    };
+    const std::size_t half = files.size() / 2;
+    auto other = std::async(std::launch::async, parse, half, files.size());
+    parse(0, half);
+    other.get();
+    ParsedLayouts out;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (parsed[i])
+            out.layouts.emplace_back(files[i].first.stem().string(), std::move(*parsed[i]));
+        else
+            out.errors.push_back(std::move(failed[i]));
+    }
+    out.errors.insert(out.errors.end(), dirErrors.begin(), dirErrors.end());
     return out;
 }
 

@@ -69,14 +69,38 @@ Surface LoadIcon(const std::string& assetsDir) {
     return Surface(LoadPicture(ArtDirs(assetsDir), kIconPicture, error).surface);
 }
 
-// The icon decoded ahead, when it was.
-Surface& PreparedIcon() {
-    static Surface icon;
-    return icon;
+// The icon decoded on an SDL thread while the first frame is drawn: started once SDL's video
+// is up (its start may fork, and a child forked while a thread allocates can hang), waited for
+// when the icon is set. SDL keeps an error message per thread and frees it only for its own.
+struct IconAhead {
+    SDL_Thread* thread = nullptr;
+    std::string assetsDir;
+    Surface icon;
+    void Start(const std::string& dir) {
+        Wait();
+        assetsDir = dir;
+        thread = SDL_CreateThread(
+            [](void* self) {
+                auto& a = *static_cast<IconAhead*>(self);
+                a.icon = LoadIcon(a.assetsDir);
+                return 0;
+            },
+            "icon", this);
+    }
+    void Wait() {
+        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+    }
+    ~IconAhead() { Wait(); }
+};
+IconAhead& Icon() {
+    static IconAhead ahead;
+    return ahead;
 }
 
 void SetIcon(SDL_Window* window, const std::string& assetsDir) {
-    Surface icon = PreparedIcon() ? std::move(PreparedIcon()) : LoadIcon(assetsDir);
+    IconAhead& ahead = Icon();
+    ahead.Wait();
+    Surface icon = ahead.icon ? std::move(ahead.icon) : LoadIcon(assetsDir);
     if (icon) SDL_SetWindowIcon(window, icon.get());  // a window without an icon still works
 }
 
@@ -119,7 +143,7 @@ bool MayHaveGpu() {
     return driver && !ShowsNothing(driver) && HasRenderNode();
 }
 
-// The software painter made ahead (with the reason when it could not be), and the icon. On an
+// The software painter made ahead (with the reason when it could not be). On an
 // SDL thread: SDL keeps an error message per thread and frees it only for its own threads.
 struct Prepared {
     Settings settings;
@@ -127,7 +151,6 @@ struct Prepared {
     SDL_Thread* thread = nullptr;
     std::unique_ptr<Painter> painter;
     std::string error;
-    Surface icon;
     void Wait() {
         if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
     }
@@ -140,7 +163,6 @@ Prepared& Ahead() {
 int Prepare(void* data) {
     auto& p = *static_cast<Prepared*>(data);
     if (p.software) p.painter = Painter::Create(p.settings, p.error);
-    p.icon = LoadIcon(p.settings.assetsDir);
     return 0;
 }
 
@@ -179,10 +201,10 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     Prepared& ahead = Ahead();
     ahead.Wait();
     w->painter_ = std::move(ahead.painter);
-    PreparedIcon() = std::move(ahead.icon);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
+    Icon().Start(settings.assetsDir);
     // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
     // virtual X server, the offscreen driver) that texture is drawn by a software GL. Wayland
     // has no framebuffer of its own: there SDL's texture is the only way to show the frame.
