@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -69,28 +70,36 @@ Surface LoadIcon(const std::string& assetsDir) {
     return Surface(LoadPicture(ArtDirs(assetsDir), kIconPicture, error).surface);
 }
 
-// The icon decoded on an SDL thread while the first frame is drawn: started once SDL's video
-// is up (its start may fork, and a child forked while a thread allocates can hang), waited for
-// when the icon is set. SDL keeps an error message per thread and frees it only for its own.
-struct IconAhead {
-    SDL_Thread* thread = nullptr;
-    std::string assetsDir;
-    Surface icon;
-    void Start(const std::string& dir) {
+// Work done ahead on an SDL thread, waited for before what it made is read. An SDL thread, not
+// a std::thread: SDL keeps an error message per thread and frees it only for its own threads.
+// Declared after what its work writes, so that it is waited for first.
+class AheadThread {
+  public:
+    void Start(std::function<void()> work, const char* name) {
         Wait();
-        assetsDir = dir;
-        thread = SDL_CreateThread(
+        work_ = std::move(work);
+        thread_ = SDL_CreateThread(
             [](void* self) {
-                auto& a = *static_cast<IconAhead*>(self);
-                a.icon = LoadIcon(a.assetsDir);
+                static_cast<AheadThread*>(self)->work_();
                 return 0;
             },
-            "icon", this);
+            name, this);
     }
     void Wait() {
-        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
+        if (thread_) SDL_WaitThread(std::exchange(thread_, nullptr), nullptr);
     }
-    ~IconAhead() { Wait(); }
+    ~AheadThread() { Wait(); }
+
+  private:
+    SDL_Thread* thread_ = nullptr;
+    std::function<void()> work_;
+};
+
+// The icon decoded while the first frame is drawn: started once SDL's video is up (its start
+// may fork, and a child forked while a thread allocates can hang), waited for when it is set.
+struct IconAhead {
+    Surface icon;
+    AheadThread thread;
 };
 IconAhead& Icon() {
     static IconAhead ahead;
@@ -99,7 +108,7 @@ IconAhead& Icon() {
 
 void SetIcon(SDL_Window* window, const std::string& assetsDir) {
     IconAhead& ahead = Icon();
-    ahead.Wait();
+    ahead.thread.Wait();
     Surface icon = ahead.icon ? std::move(ahead.icon) : LoadIcon(assetsDir);
     if (icon) SDL_SetWindowIcon(window, icon.get());  // a window without an icon still works
 }
@@ -143,27 +152,15 @@ bool MayHaveGpu() {
     return driver && !ShowsNothing(driver) && HasRenderNode();
 }
 
-// The software painter made ahead (with the reason when it could not be). On an
-// SDL thread: SDL keeps an error message per thread and frees it only for its own threads.
+// The software painter made ahead (with the reason when it could not be).
 struct Prepared {
-    Settings settings;
-    bool software = false;
-    SDL_Thread* thread = nullptr;
     std::unique_ptr<Painter> painter;
     std::string error;
-    void Wait() {
-        if (thread) SDL_WaitThread(std::exchange(thread, nullptr), nullptr);
-    }
-    ~Prepared() { Wait(); }
+    AheadThread thread;
 };
 Prepared& Ahead() {
     static Prepared prepared;
     return prepared;
-}
-int Prepare(void* data) {
-    auto& p = *static_cast<Prepared*>(data);
-    if (p.software) p.painter = Painter::Create(p.settings, p.error);
-    return 0;
 }
 
 // The desktop's scale for windows opened on display: one where windows are sized in points
@@ -189,22 +186,24 @@ void PrepareWindow(const Settings& settings) {
                           (settings.renderer != "accelerated" &&
                            (ShowsNothing(SDL_getenv("SDL_VIDEODRIVER")) || !HasRenderNode()));
     Prepared& p = Ahead();
-    p.Wait();
-    p.settings = settings;
-    p.software = software;
-    p.thread = SDL_CreateThread(Prepare, "prepare", &p);
+    p.thread.Wait();
+    p.painter.reset();
+    if (software)
+        p.thread.Start([&p, settings] { p.painter = Painter::Create(settings, p.error); },
+                       "prepare");
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
     std::unique_ptr<WindowBackend> w(new WindowBackend());
     // Finished before SDL's video starts, which may fork.
     Prepared& ahead = Ahead();
-    ahead.Wait();
+    ahead.thread.Wait();
     w->painter_ = std::move(ahead.painter);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
-    Icon().Start(settings.assetsDir);
+    IconAhead& icon = Icon();
+    icon.thread.Start([&icon, dir = settings.assetsDir] { icon.icon = LoadIcon(dir); }, "icon");
     // The window's own framebuffer, not one SDL keeps in a GPU texture: without a GPU (a
     // virtual X server, the offscreen driver) that texture is drawn by a software GL. Wayland
     // has no framebuffer of its own: there SDL's texture is the only way to show the frame.
