@@ -13,6 +13,7 @@
 #include "core/AlertView.h"
 #include "core/GameManager.h"
 #include "engine/Shape.h"
+#include "engine/Widgets.h"
 #include "engine/sdl/Window.h"
 #include "tests/support/OwnScene.h"
 #include "tests/support/Screens.h"
@@ -111,6 +112,19 @@ TEST(Accelerated, SamePictureAsTheSoftwarePainter) {
              alert->ShowTxt("恭喜您挑战成功", Callback(), false);
          }},
         {"stacked panels", [&] { ASSERT_TRUE(t.game().manager().OpenView("SettingView")); }},
+        {"a dialog that is its own dimming",
+         [&] {
+             auto& dialog = t.engine().CreateNode("SelfDimmingDialog", &t.engine().uiRoot());
+             dialog.size = {720, 1280};
+             dialog.AddComponent<engine::Canvas>().sortingOrder = 100000;
+             auto& mask = dialog.AddComponent<engine::Image>();
+             mask.color = {0, 0, 0, 176};
+             mask.raycastTarget = true;
+             auto& box = *dialog.CreateChild("frame");
+             box.localPosition = {110, 500, 0};
+             box.size = {500, 300};
+             box.AddComponent<engine::Image>().sprite = "Textures/panel";
+         }},
     };
     for (const auto& [name, open] : cases) {
         SCOPED_TRACE(name);
