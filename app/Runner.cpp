@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -236,6 +237,27 @@ int ReplayOrRecord(Game& game, ReplayPlayer* replay, InputRecorder* recorder,
     return 0;
 }
 
+// A release build ends the process once everything is written and closed: the rest of the
+// teardown only hands memory back to a process about to go (a tenth of a quick start). The
+// sanitizer builds tear down in full, so their leak check sees a clean quit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kQuickExit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+#else
+constexpr bool kQuickExit = true;
+#endif
+
+[[noreturn]] [[maybe_unused]] void QuitNow(int code) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
 }  // namespace
 
 int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
@@ -336,7 +358,8 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
         if (level == engine::Log::Level::Error) output.Error(line);
     });
 #ifdef IDLERPG_HAVE_sqlite
-    SaveSession save(game, store, options.dataDir, options.simulateSeconds.has_value());
+    std::optional<SaveSession> save;
+    save.emplace(game, store, options.dataDir, options.simulateSeconds.has_value());
 #endif
     game.Boot(ComposeGame);
     game.Get<Keyboard>().Install(game, player.keys);
@@ -387,7 +410,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     }
     AfterFrame afterFrame = [](double) {};
 #ifdef IDLERPG_HAVE_sqlite
-    afterFrame = [&save](double dt) { save.Frame(dt); };
+    afterFrame = [&save](double dt) { save->Frame(dt); };
 #endif
     auto finish = [&](int code) {
         if (code == 0 && !options.screenshotPath.empty() &&
@@ -396,7 +419,12 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
             code = 2;
         }
 #ifdef IDLERPG_HAVE_sqlite
-        code = save.Finish(code, err);
+        code = save->Finish(code, err);
+        if (kQuickExit) {
+            save.reset();  // its last backup finished
+            store.CloseConnection();
+            QuitNow(code);
+        }
 #endif
         return code;
     };

@@ -504,6 +504,10 @@ bool SqlitePrefs::WriteKey(const std::string& key) {
 // crash never leaves the store emptied without them.
 bool SqlitePrefs::Flush() {
     if (pending_.empty() && !pendingDeleteAll_) return true;
+    if (!db_) {
+        lastError_ = "the store is closed";
+        return false;
+    }
     bool ok;
     if (!pendingDeleteAll_ && pending_.size() == 1) {
         ok = WriteKey(*pending_.begin());
@@ -615,6 +619,7 @@ void SqlitePrefs::Save() {
 }
 
 bool SqlitePrefs::SaveNow() {
+    if (!db_) return Flush();
     if (!Flush()) Fail("writing " + std::to_string(unsavedCount()) + " key(s)");
     lastDurable_ = std::chrono::steady_clock::now();
     ++durableSaves_;
@@ -634,6 +639,14 @@ std::size_t SqlitePrefs::Close() {
     SaveNow();
     closeReported_ = true;
     return unsavedCount();
+}
+
+std::size_t SqlitePrefs::CloseConnection() {
+    const std::size_t unsaved = db_ ? Close() : unsavedCount();
+    for (sqlite::Stmt* s : {&upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_})
+        s->reset();
+    db_.reset();
+    return unsaved;
 }
 
 }  // namespace engine

@@ -88,6 +88,10 @@ class SqlitePrefs final : public Prefs {
     // The final save before the store closes: the number of keys that could not be written.
     // The caller reports them; the destructor then says nothing more.
     std::size_t Close();
+    // Close, then the connection itself (the log checkpointed into the file and removed, the
+    // lock given up), for a process about to end without its destructors. Later sets stay in
+    // memory, unsaved.
+    std::size_t CloseConnection();
 
     // Where write failures are reported (stderr until set). A failed write keeps the value in
     // memory and is retried, with every other key not yet written, by the next write or Save().

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "tests/engine/sqlite/StoreFiles.h"
@@ -208,6 +209,30 @@ TEST(SqlitePrefs, SecondGameOnTheSameFileIsRefused) {
     first->SetInt("x", 2);
     first.reset();
     EXPECT_EQ(OpenOrFail(dir.str())->GetInt("x"), 2);
+}
+
+// A quitting game closes the connection itself and then skips its destructors: by then the
+// file holds every key, the log is gone and the next game may open the save.
+TEST(SqlitePrefs, ClosedConnectionLeavesTheFileCompleteAndFree) {
+    TempDir dir;
+    auto p = OpenOrFail(dir.str());
+    p->SetSaveSpacing(3600);
+    p->SetBatchWindow(3600);  // sets wait in memory for the close
+    p->SetInt("level", 7);
+    p->SetString("name", "道长");
+    EXPECT_EQ(p->CloseConnection(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-wal"));
+    EXPECT_EQ(Query(dir / "prefs.db", "SELECT value FROM prefs WHERE key = 'level'"),
+              std::vector<std::string>{"7"});
+    {
+        auto next = OpenOrFail(dir.str());  // the lock is given up
+        EXPECT_EQ(next->GetString("name"), "道长");
+    }
+    // Whatever is set after it stays in memory and is counted as unsaved, never half-written.
+    p->SetInt("level", 8);
+    EXPECT_EQ(p->unsavedCount(), 1u);
+    EXPECT_EQ(p->CloseConnection(), 1u);
+    EXPECT_EQ(OpenOrFail(dir.str())->GetInt("level"), 7);
 }
 
 // A file the store must refuse, and leave exactly as it was.
