@@ -4,11 +4,15 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace engine::sdl {
 namespace {
@@ -168,6 +172,64 @@ bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error) 
     if (!ok) error = "cannot write " + path + ": " + (image.warning_or_error ? image.message : "?");
     png_image_free(&image);
     SDL_FreeSurface(argb);
+    return ok;
+}
+
+// Bands of rows on a few threads, each pixel as the single call gives it. A band of whole source
+// rows starts at an exact fixed-point position when the picture grows by a power of two k in
+// height, so SDL draws its rows as over the whole picture, but for the k/2 rows either side of a
+// cut, where it pads instead of reading across: those are drawn again from the two source rows
+// around the cut.
+bool StretchLinear(SDL_Surface* source, SDL_Surface* out) {
+    constexpr int kBands = 4;
+    const int sh = source->h, dh = out->h, w = out->w;
+    if (dh < 512 || sh < 2 * kBands || dh % sh != 0) return false;
+    const int k = dh / sh;
+    if (k < 2 || (k & (k - 1)) != 0) return false;
+    auto rows = [&](void* pixels, int y, int n) {
+        return SDL_CreateRGBSurfaceWithFormatFrom(static_cast<Uint8*>(pixels) + y * out->pitch, w,
+                                                  n, 32, out->pitch, out->format->format);
+    };
+    struct Band {
+        SDL_Rect from;
+        SDL_Surface* to;
+    };
+    std::array<Band, kBands> bands{};
+    bool made = true;
+    for (int i = 0; i < kBands; ++i) {
+        const int s = i * sh / kBands, e = (i + 1) * sh / kBands;
+        bands[i] = {{0, s, source->w, e - s}, rows(out->pixels, k * s, k * (e - s))};
+        made = made && bands[i].to;
+    }
+    bool ok = made;
+    if (made) {
+        // Surfaces are made here, not on the threads: SDL's format cache is shared.
+        std::array<std::thread, kBands - 1> others;
+        std::array<int, kBands> rc{};
+        for (int i = 1; i < kBands; ++i)
+            others[i - 1] = std::thread([&, i] {
+                rc[i] = SDL_SoftStretchLinear(source, &bands[i].from, bands[i].to, nullptr);
+            });
+        rc[0] = SDL_SoftStretchLinear(source, &bands[0].from, bands[0].to, nullptr);
+        for (std::thread& t : others) t.join();
+        for (int r : rc) ok = ok && r == 0;
+    }
+    for (const Band& b : bands) SDL_FreeSurface(b.to);
+    if (!ok) return false;
+    // Each cut: its two source rows stretched to 2k rows, of which the middle k are right.
+    std::vector<Uint32> scratch(static_cast<std::size_t>(w) * 2 * k);
+    SDL_Surface* pair = SDL_CreateRGBSurfaceWithFormatFrom(scratch.data(), w, 2 * k, 32, w * 4,
+                                                           out->format->format);
+    if (!pair) return false;
+    for (int i = 1; i < kBands && ok; ++i) {
+        const int cut = i * sh / kBands;
+        const SDL_Rect from{0, cut - 1, source->w, 2};
+        ok = SDL_SoftStretchLinear(source, &from, pair, nullptr) == 0;
+        for (int j = 0; j < k && ok; ++j)
+            std::memcpy(static_cast<Uint8*>(out->pixels) + (k * cut - k / 2 + j) * out->pitch,
+                        scratch.data() + static_cast<std::size_t>(k / 2 + j) * w, w * 4);
+    }
+    SDL_FreeSurface(pair);
     return ok;
 }
 

@@ -35,4 +35,10 @@ std::vector<std::string> PictureNames(const std::vector<std::string>& dirs);
 SDL_Surface* ReadPng(const std::string& path, std::string& error);
 bool SavePng(SDL_Surface* surface, const std::string& path, std::string& error);
 
+// SDL's linear stretch of the whole of source into the whole of out (the same format), split over
+// a few threads where the result is the same to the bit: a picture that grows by a power of two
+// in height to 512 rows or more, as the start screen's background does. False, with nothing
+// drawn, for any other sizes.
+bool StretchLinear(SDL_Surface* source, SDL_Surface* out);
+
 }  // namespace engine::sdl

@@ -1,14 +1,18 @@
 #include "engine/sdl/Painter.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -337,6 +341,43 @@ bool Painter::IsBackdrop(const Node& n) {
     return r.x <= 0 && r.y <= 0 && r.x + r.w >= kW && r.y + r.h >= kH;
 }
 
+namespace {
+// A write of what is there (zero) to every page: the kernel hands each one out now, not at the
+// first write of a frame.
+void TouchPages(void* data, std::size_t bytes) {
+    auto* p = static_cast<volatile unsigned char*>(data);
+    for (std::size_t i = 0; i < bytes; i += 4096) p[i] = 0;
+}
+}  // namespace
+
+struct Painter::Touched {
+    static constexpr int kCount = 2;  // the start screen's second panel: its work and its layer
+    std::vector<Pixels> ready;
+    std::atomic<bool> done{false};
+    std::thread thread;
+    Touched() {
+        thread = std::thread([this] {
+            constexpr std::size_t n = static_cast<std::size_t>(kW) * kH;
+            std::vector<Pixels> made;
+            for (int i = 0; i < kCount; ++i) {
+                made.emplace_back(n);
+                TouchPages(made.back().data(), n * sizeof(Uint32));
+            }
+            ready = std::move(made);
+            done.store(true, std::memory_order_release);
+        });
+    }
+    ~Touched() { thread.join(); }
+};
+
+bool Painter::TakeTouched(Pixels& p) {
+    if (!touched_ || !touched_->done.load(std::memory_order_acquire) || touched_->ready.empty())
+        return false;
+    p = std::move(touched_->ready.back());
+    touched_->ready.pop_back();
+    return true;
+}
+
 std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& error) {
     std::unique_ptr<Painter> p(new Painter());
     // Over storage of our own: SDL would clear each surface when made, touching every page
@@ -344,6 +385,8 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     constexpr std::size_t kPixels = static_cast<std::size_t>(kW) * kH;
     p->framePixels_ = Pixels(kPixels);
     p->workPixels_ = Pixels(kPixels);
+    // Made ahead, off the frame's thread: the start screen's background covers it all.
+    TouchPages(p->workPixels_.data(), kPixels * sizeof(Uint32));
     // Their pages come as the first frame touches them: handing them all out at once here
     // (MADV_POPULATE_WRITE) held up every other thread's mapping meanwhile (the save's check
     // waited 3 ms for it).
@@ -360,6 +403,7 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     p->artDirs_ = ArtDirs(settings.assetsDir);
     p->text_ = std::make_unique<TextRenderer>(settings.fontPath, settings.fontFace);
     if (!p->text_->Ok(error)) return nullptr;
+    p->text_->Warm();
     return p;
 }
 
@@ -1522,7 +1566,9 @@ bool Stretch(SDL_Surface* source, int srcBorder, int border, Color tint, SDL_Sur
     const int sb = b > 0 ? srcBorder : 0;
     const int sx[4] = {0, sb, pw - sb, pw}, sy[4] = {0, sb, ph - sb, ph};
     const int dx[4] = {0, b, w - b, w}, dy[4] = {0, b, h - b, h};
-    for (int j = 0; j < 3; ++j)
+    const bool whole =
+        b == 0 && source->format->format == out->format->format && StretchLinear(source, out);
+    for (int j = 0; j < 3 && !whole; ++j)
         for (int i = 0; i < 3; ++i) {
             SDL_Rect sr{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             SDL_Rect dr{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
@@ -1796,6 +1842,9 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
 }  // namespace
 
 void Painter::DrawLayer(Node& panel, Layer& layer) {
+    // SDL's video is up by now (its start may fork): storage for the next layers is made on a
+    // thread while this one is drawn.
+    if (!touched_ && !gpu_) touched_ = std::make_unique<Touched>();
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
     const bool hadBackdrop = layer.hasBackdrop;
@@ -1842,7 +1891,7 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
             std::fill_n(lastPixels_.data(), n, 0u);
             workPixels_ = std::move(lastPixels_);
         } else {
-            workPixels_ = Pixels(n);
+            if (!TakeTouched(workPixels_)) workPixels_ = Pixels(n);
         }
         work_->pixels = workPixels_.data();
         return;
@@ -1850,7 +1899,9 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
     if (!SDL_RectEquals(&box, &last) || flat.pixels.empty()) {
         std::swap(flat.pixels, lastPixels_);
         flat.box = box;
-        flat.pixels.resize(static_cast<std::size_t>(box.w) * box.h);
+        const std::size_t size = static_cast<std::size_t>(box.w) * box.h;
+        if (flat.pixels.size() < size) TakeTouched(flat.pixels);
+        flat.pixels.resize(size);
         for (int y = 0; y < box.h; ++y) {
             Uint32* row = workRow(y);
             HoldRow(row, flat.pixels.data() + static_cast<std::size_t>(y) * box.w, box.w);

@@ -356,6 +356,12 @@ class Painter {
     // made only when drawn again. False when it was not.
     bool DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint);
     std::set<SizedKey<std::string>, SizedLess> straight_;  // pictures drawn so
+    // Full-screen storage made on a thread while the first panel is drawn, each page already
+    // handed out: the next layers' first writes cost the frame's thread no page faults.
+    struct Touched;
+    std::unique_ptr<Touched> touched_;
+    // Gives p clear touched storage of a full screen when one is ready; false when none is.
+    bool TakeTouched(Pixels& p);
 };
 
 }  // namespace engine::sdl

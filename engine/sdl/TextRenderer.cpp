@@ -120,6 +120,13 @@ bool TextRenderer::Ok(std::string& error) {
     return false;
 }
 
+void TextRenderer::Warm() {
+    TTF_Font* font = Font(24);
+    if (!font) return;
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, "除妖挂机", SDL_Color{255, 255, 255, 255}))
+        SDL_FreeSurface(s);
+}
+
 TTF_Font* TextRenderer::Font(int size) {
     // One face, resized as asked: opening the collection costs milliseconds per size.
     size = std::clamp(size, 6, 480);  // up to the largest text on a dense display

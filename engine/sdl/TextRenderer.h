@@ -35,6 +35,9 @@ class TextRenderer {
 
     // False (with why) when the font file cannot be opened.
     bool Ok(std::string& error);
+    // Shapes and rasterises a line once, unseen: the font's first use (its tables read, the
+    // hinter's measures of the script made) is paid here, ahead, not by the first text shown.
+    void Warm();
     // Code points of text (markup taken out) that the font has no glyph for.
     std::vector<char32_t> MissingGlyphs(const std::string& utf8);
 

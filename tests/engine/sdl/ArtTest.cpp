@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 
 #include "engine/Resources.h"
 #include "engine/sdl/Art.h"
@@ -183,6 +185,54 @@ TEST(Art, AReplacedPictureChangesTheScreenshotWithoutARebuild) {
     const double after = ShareOf(shoot("after.png"), 255, 0, 255);
     EXPECT_LT(before, 0.01);
     EXPECT_GT(after, 0.3);
+}
+
+}  // namespace
+
+namespace {
+
+using Surface = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+Surface MakeSurface(int w, int h) {
+    return Surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888),
+                   &SDL_FreeSurface);
+}
+
+// The banded stretch is SDL's own to the bit, cuts included, where it takes the picture; the
+// sizes it does not take are left untouched for the single call.
+TEST(Art, BandedStretchIsSdlsStretchToTheBit) {
+    struct Case {
+        int sw, sh, dw, dh;
+        bool banded;
+    } const cases[] = {
+        {180, 320, 720, 1280, true},   // the start screen's background, four times
+        {90, 160, 720, 1280, true},    // eight times, wider too
+        {37, 256, 720, 512, true},     // twice in height, any width
+        {180, 320, 720, 1000, false},  // not a power of two
+        {180, 120, 720, 360, false},   // three times
+        {64, 64, 128, 256, false},     // too few rows to be worth threads
+    };
+    std::uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " +
+                     std::to_string(c.dw) + "x" + std::to_string(c.dh));
+        const Surface src = MakeSurface(c.sw, c.sh);
+        auto* px = static_cast<Uint32*>(src->pixels);
+        for (int i = 0; i < c.sw * c.sh; ++i) px[i] = seed = seed * 1664525u + 1013904223u;
+        const Surface want = MakeSurface(c.dw, c.dh), got = MakeSurface(c.dw, c.dh),
+                      untouched = MakeSurface(c.dw, c.dh);
+        ASSERT_EQ(SDL_SoftStretchLinear(src.get(), nullptr, want.get(), nullptr), 0);
+        SDL_FillRect(got.get(), nullptr, 0x12345678);
+        SDL_FillRect(untouched.get(), nullptr, 0x12345678);
+        EXPECT_EQ(engine::sdl::StretchLinear(src.get(), got.get()), c.banded);
+        const Surface& expected = c.banded ? want : untouched;
+        int wrongRows = 0;
+        for (int y = 0; y < c.dh; ++y)
+            wrongRows +=
+                std::memcmp(static_cast<Uint8*>(expected->pixels) + y * expected->pitch,
+                            static_cast<Uint8*>(got->pixels) + y * got->pitch, c.dw * 4) != 0;
+        EXPECT_EQ(wrongRows, 0);
+    }
 }
 
 }  // namespace
