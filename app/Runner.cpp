@@ -294,6 +294,12 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     // Read and parsed on threads of their own while the save is checked.
     engine::Resources::PrefetchLayouts(config.assetsDir + "/layouts");
     engine::PrefetchModels(config.assetsDir + "/models");
+#ifdef IDLERPG_HAVE_sdl
+    // The software painter and its font are made on a thread meanwhile too.
+    engine::sdl::Settings window = WindowSettings(config, player);
+    window.renderer = options.renderer;
+    if (!options.headless) engine::sdl::PrepareWindow(window);
+#endif
     // Outlives the game, which talks to it. Said once the run begins (a refusal stays one line).
     std::unique_ptr<EmbeddedServices> embedded;
     std::string embeddedNote;
@@ -320,11 +326,6 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     services.http = std::make_unique<engine::CurlHttp>();
 #endif
     if (embedded) services.http = embedded->ServeOnFirstUse(std::move(services.http), err);
-#ifdef IDLERPG_HAVE_sdl
-    engine::sdl::Settings window = WindowSettings(config, player);
-    window.renderer = options.renderer;
-    if (!options.headless) engine::sdl::PrepareWindow(window);
-#endif
 #ifdef IDLERPG_HAVE_sqlite
     auto opened = engine::SqlitePrefs::Open(options.dataDir);
     if (!opened.prefs) {

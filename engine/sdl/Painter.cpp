@@ -385,11 +385,18 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     constexpr std::size_t kPixels = static_cast<std::size_t>(kW) * kH;
     p->framePixels_ = Pixels(kPixels);
     p->workPixels_ = Pixels(kPixels);
-    // Made ahead, off the frame's thread: the start screen's background covers it all.
-    TouchPages(p->workPixels_.data(), kPixels * sizeof(Uint32));
-    // Their pages come as the first frame touches them: handing them all out at once here
+    // Their pages come as they are first touched: handing them all out at once here
     // (MADV_POPULATE_WRITE) held up every other thread's mapping meanwhile (the save's check
-    // waited 3 ms for it).
+    // waited 3 ms for it). The work surface's are touched one by one on a thread while the font
+    // opens, which holds up no one: the start screen's background covers all of it at once.
+    std::thread touch;
+    touch = std::thread(TouchPages, p->workPixels_.data(), kPixels * sizeof(Uint32));
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{touch};  // before p goes, on every way out
     p->surface_ = SDL_CreateRGBSurfaceWithFormatFrom(p->framePixels_.data(), kW, kH, 32, kW * 4,
                                                      SDL_PIXELFORMAT_RGB888);
     if (p->surface_) p->renderer_ = SDL_CreateSoftwareRenderer(p->surface_);

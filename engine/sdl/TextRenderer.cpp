@@ -1,5 +1,12 @@
 #include "engine/sdl/TextRenderer.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -113,6 +120,26 @@ TextRenderer::~TextRenderer() {
     if (font_) TTF_CloseFont(font_);
 }
 
+TextRenderer::Mapped::Mapped(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        st.st_size <= std::numeric_limits<int>::max()) {
+        void* p =
+            ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            data = p;
+            size = static_cast<std::size_t>(st.st_size);
+        }
+    }
+    ::close(fd);
+}
+
+TextRenderer::Mapped::~Mapped() {
+    if (data) ::munmap(data, size);
+}
+
 bool TextRenderer::Ok(std::string& error) {
     if (Font(24)) return true;
     error =
@@ -132,7 +159,12 @@ TTF_Font* TextRenderer::Font(int size) {
     size = std::clamp(size, 6, 480);  // up to the largest text on a dense display
     if (!font_ && !triedOpen_) {
         triedOpen_ = true;
-        font_ = TTF_OpenFontIndex(path_.c_str(), size, face_);
+        file_ = std::make_unique<Mapped>(path_);
+        SDL_RWops* rw =
+            file_->data ? SDL_RWFromConstMem(file_->data, static_cast<int>(file_->size)) : nullptr;
+        // Closing the font frees rw; without a mapping the file is read as before.
+        font_ = rw ? TTF_OpenFontIndexRW(rw, 1, size, face_)
+                   : TTF_OpenFontIndex(path_.c_str(), size, face_);
         if (font_) TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
         size_ = size;
     }

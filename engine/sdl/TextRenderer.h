@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,8 +77,20 @@ class TextRenderer {
         Block block;
         bool used = true;
     };
+    // The font file mapped into memory: FreeType reads its tables and glyphs from there, not
+    // through a seek and a read each (over a thousand system calls by the first frame).
+    struct Mapped {
+        void* data = nullptr;
+        std::size_t size = 0;
+        Mapped() = default;
+        explicit Mapped(const std::string& path);
+        Mapped(const Mapped&) = delete;
+        Mapped& operator=(const Mapped&) = delete;
+        ~Mapped();
+    };
     std::string path_;
     int face_;
+    std::unique_ptr<Mapped> file_;  // outlives font_, which reads from it
     TTF_Font* font_ = nullptr;
     bool triedOpen_ = false;
     int size_ = 0;
