@@ -389,8 +389,7 @@ std::unique_ptr<Painter> Painter::Create(const Settings& settings, std::string& 
     // (MADV_POPULATE_WRITE) held up every other thread's mapping meanwhile (the save's check
     // waited 3 ms for it). The work surface's are touched one by one on a thread while the font
     // opens, which holds up no one: the start screen's background covers all of it at once.
-    std::thread touch;
-    touch = std::thread(TouchPages, p->workPixels_.data(), kPixels * sizeof(Uint32));
+    std::thread touch(TouchPages, p->workPixels_.data(), kPixels * sizeof(Uint32));
     struct Join {
         std::thread& t;
         ~Join() {

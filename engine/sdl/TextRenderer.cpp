@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdlib>
 #include <limits>
 
 #include <algorithm>
@@ -152,6 +154,7 @@ void TextRenderer::Warm() {
     if (!font) return;
     if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, "除妖挂机", SDL_Color{255, 255, 255, 255}))
         SDL_FreeSurface(s);
+    ShadowShades();
 }
 
 TTF_Font* TextRenderer::Font(int size) {
@@ -191,6 +194,35 @@ std::vector<char32_t> TextRenderer::MissingGlyphs(const std::string& utf8) {
                 std::find(missing.begin(), missing.end(), c) == missing.end())
                 missing.push_back(c);
     return missing;
+}
+
+namespace {
+// The drop shadow is the text blended in black at alpha 150 over a clear surface: what SDL's
+// blend gives there depends on each pixel's alpha alone, so it is asked once for every alpha
+// and looked up (SDL's modulated blend costs more than the rest of a text block's making).
+std::array<Uint32, 256> MakeShadowShades() {
+    std::array<Uint32, 256> shade{};
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (from && to) {
+        auto* px = static_cast<Uint32*>(from->pixels);
+        for (Uint32 a = 0; a < 256; ++a) px[a] = a << 24 | 0xFFFFFF;
+        SDL_FillRect(to, nullptr, 0);
+        SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, 0, 0, 0);
+        SDL_SetSurfaceAlphaMod(from, 150);
+        if (SDL_BlitSurface(from, nullptr, to, nullptr) == 0)
+            std::copy_n(static_cast<const Uint32*>(to->pixels), 256, shade.begin());
+    }
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+    return shade;
+}
+}  // namespace
+
+const std::array<Uint32, 256>& TextRenderer::ShadowShades() {
+    if (!shades_) shades_ = std::make_unique<std::array<Uint32, 256>>(MakeShadowShades());
+    return *shades_;
 }
 
 SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color, int width,
@@ -279,14 +311,18 @@ SDL_Surface* TextRenderer::Layout(const std::string& text, int size, Color color
         SDL_CreateRGBSurfaceWithFormat(0, out->w + dx, out->h + dy, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shadowed) return out;
     SDL_FillRect(shadowed, nullptr, 0);
+    // The shadow, each pixel from the glyphs' alpha there; then the glyphs blended over it.
+    const std::array<Uint32, 256>& shade = ShadowShades();
+    for (int y = 0; y < out->h; ++y) {
+        const auto* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(out->pixels) +
+                                                           y * out->pitch);
+        auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shadowed->pixels) +
+                                             (y + dy) * shadowed->pitch) +
+                   dx;
+        for (int x = 0; x < out->w; ++x) to[x] = shade[from[x] >> 24];
+    }
     SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
-    SDL_SetSurfaceColorMod(out, 0, 0, 0);
-    SDL_SetSurfaceAlphaMod(out, 150);
-    SDL_Rect at{dx, dy, out->w, out->h};
-    SDL_BlitSurface(out, nullptr, shadowed, &at);
-    SDL_SetSurfaceColorMod(out, 255, 255, 255);
-    SDL_SetSurfaceAlphaMod(out, 255);
-    at = {0, 0, out->w, out->h};
+    SDL_Rect at{0, 0, out->w, out->h};
     SDL_BlitSurface(out, nullptr, shadowed, &at);
     SDL_FreeSurface(out);
     return shadowed;

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,6 +102,9 @@ class TextRenderer {
     int scale_ = 100;
     float density_ = 1;
     std::unordered_map<std::string, int> fitted_;  // the size chosen for a scaled text
+    // The drop shadow's pixel for each alpha of the text over it, as SDL's blend makes it.
+    const std::array<Uint32, 256>& ShadowShades();
+    std::unique_ptr<std::array<Uint32, 256>> shades_;
 };
 
 }  // namespace engine::sdl

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -176,6 +177,75 @@ TEST(TextLayout, DenseBlocksKeepTheirLinesAndGrowTheirPixels) {
     EXPECT_FALSE(text.SetDensity(1));
     EXPECT_EQ(text.Get(r, longText, 24, white, 300, 0, true).pw, plain.pw);
     SDL_DestroyRenderer(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The drop shadow is the glyphs blended by SDL in black at alpha 150, one pixel right and two
+// down, with the glyphs blended over it: the block, pixel for pixel, as SDL's blits make it.
+TEST(TextLayout, DropShadowIsTheGlyphsBlendedInBlackBelowThem) {
+    std::string error;
+    auto painter = engine::sdl::Painter::Create({}, error);
+    ASSERT_TRUE(painter) << error;
+    // Its texture copied, not blended, onto a clear surface: the block's pixels exactly.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 400, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    const std::string line = "英雄 Lv.12";
+    const Color colour{250, 200, 90, 255};
+    const auto block = painter->text().Get(r, line, 28, colour, 0, 0, false);
+    ASSERT_TRUE(block.texture);
+
+    TTF_Font* font =
+        TTF_OpenFontIndex(engine::sdl::kDefaultFontPath, 28, engine::sdl::kDefaultFontFace);
+    ASSERT_TRUE(font);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    int width = 0;
+    for (char32_t c : DecodeUtf8(line)) {
+        int minx, maxx, miny, maxy, advance = 0;
+        TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance);
+        width += advance;
+    }
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.c_str(), {250, 200, 90, 255});
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width + 2, TTF_FontLineSkip(font), 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(glyphs, nullptr, out, nullptr);
+    SDL_Surface* want =
+        SDL_CreateRGBSurfaceWithFormat(0, out->w + 1, out->h + 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(want, nullptr, 0);
+    SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(out, 0, 0, 0);
+    SDL_SetSurfaceAlphaMod(out, 150);
+    SDL_Rect at{1, 2, out->w, out->h};
+    SDL_BlitSurface(out, nullptr, want, &at);
+    SDL_SetSurfaceColorMod(out, 255, 255, 255);
+    SDL_SetSurfaceAlphaMod(out, 255);
+    SDL_BlitSurface(out, nullptr, want, nullptr);
+
+    ASSERT_EQ(block.pw, want->w);
+    ASSERT_EQ(block.ph, want->h);
+    SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_NONE);
+    const SDL_Rect to{0, 0, block.pw, block.ph};
+    SDL_RenderCopy(r, block.texture, nullptr, &to);
+    SDL_RenderPresent(r);
+    int wrong = 0, shadow = 0;
+    for (int y = 0; y < want->h; ++y)
+        for (int x = 0; x < want->w; ++x) {
+            const Uint32 p = static_cast<const Uint32*>(want->pixels)[y * want->pitch / 4 + x];
+            wrong += static_cast<const Uint32*>(target->pixels)[y * target->pitch / 4 + x] != p;
+            shadow += (p & 0xFFFFFF) == 0 && (p >> 24) > 0;
+        }
+    EXPECT_GT(shadow, 50);  // the shadow shows beside the glyphs
+    EXPECT_EQ(wrong, 0);
+    SDL_FreeSurface(want);
+    SDL_FreeSurface(out);
+    SDL_FreeSurface(glyphs);
+    TTF_CloseFont(font);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
 }
 
 }  // namespace
