@@ -411,27 +411,30 @@ void Painter::Draw(Engine& engine) {
             }
         // Only what changed is painted again: the rest of the surface already shows it.
         Collect(engine, view);
-        clip_ = FindChanged(engine, view, steps);
+        rects_ = FindChanged(engine, view, steps);
+        clip_ = Bounds(rects_);
         stats_.whole = clip_.w == kW && clip_.h == kH;
-        if (clip_.w > 0 && clip_.h > 0) {
-            SDL_RenderSetClipRect(renderer_, &clip_);
-            SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+        if (!rects_.empty()) {
             // The battle is drawn only where every layer lets it show (the start screen hides
             // nearly all of it); the frame a hiding layer goes or changes paints it afresh there.
             const std::vector<Unit> units = Units(steps);
-            const SDL_Rect changed = clip_;
+            SDL_Rect through{0, 0, kW, kH};
             for (const Unit& u : units) {
-                const SDL_Rect through = ShowsThrough(FlatOf(steps, u));
-                if (!SDL_IntersectRect(&clip_, &through, &clip_)) clip_ = {0, 0, 0, 0};
+                const SDL_Rect shows = ShowsThrough(FlatOf(steps, u));
+                if (!SDL_IntersectRect(&through, &shows, &through)) through = {0, 0, 0, 0};
             }
-            if (clip_.w > 0 && clip_.h > 0) {
-                SDL_RenderSetClipRect(renderer_, &clip_);
-                DrawScene(engine, view);
+            for (const SDL_Rect& changed : rects_) {
+                if (SDL_IntersectRect(&changed, &through, &clip_)) {
+                    SDL_RenderSetClipRect(renderer_, &clip_);
+                    SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+                    DrawScene(engine, view);
+                    SDL_RenderFlush(renderer_);
+                }
+                clip_ = changed;
+                Composite(steps, units);
             }
-            clip_ = changed;
-            SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
-            Composite(steps, units);
+            clip_ = Bounds(rects_);
             for (auto it = merged_.begin(); it != merged_.end();) {
                 if (std::exchange(it->used, false)) {
                     ++it;
@@ -959,12 +962,6 @@ void Painter::Collect(Engine& engine, const View& view) {
         minx = std::min(minx, s.x), maxx = std::max(maxx, s.x);
         miny = std::min(miny, s.y), maxy = std::max(maxy, s.y);
     };
-    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
-        SDL_FPoint s;
-        if (!onScreen(p, s)) return false;
-        widen(s, minx, maxx, miny, maxy);
-        return true;
-    };
     auto padded = [](float minx, float maxx, float miny, float maxy) {
         const int x0 = static_cast<int>(std::floor(minx)) - 2,
                   y0 = static_cast<int>(std::floor(miny)) - 2;
@@ -977,7 +974,7 @@ void Painter::Collect(Engine& engine, const View& view) {
         bool boxed = false;      // alive and shown itself: hashed, boxed, covering
         bool hasShape = false;   // a shape standing up, reached through shown nodes
         Hasher hash;
-        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
         bool any = false, unsure = false;
     };
     // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
@@ -1036,7 +1033,6 @@ void Painter::Collect(Engine& engine, const View& view) {
                         widen(sp, w.minx, w.maxx, w.miny, w.maxy);
                     else
                         w.unsure = true;
-                    w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
                 }
                 if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
                 parts_.push_back(part);
@@ -1082,15 +1078,9 @@ void Painter::Collect(Engine& engine, const View& view) {
         child.hash = w.hash.h;
         child.shadow = w.hasShape && child.radius <= 6;
         if (!w.any) continue;
-        // Its blob shadow lies on the ground around it.
-        const Vec3 c = child.centre;
-        const float r = w.reach * 1.4f + 0.2f;
-        for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
-                             Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
-            if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
         child.box = w.unsure ? SDL_Rect{0, 0, kW, kH} : padded(w.minx, w.maxx, w.miny, w.maxy);
     }
-    // The shadow as drawn may reach further than the square above.
+    // Its blob shadow, exactly where BlendShadow may darken the ground.
     for (Child& child : children_) {
         SDL_Rect sb;
         if (!child.shadow || !ShadowBox(view, child.centre, child.radius * 1.25f, sb)) continue;
@@ -1435,7 +1425,56 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     if (!groundLayer) DrawSilhouettes();
 }
 
-SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
+SDL_Rect Bounds(const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return {0, 0, 0, 0};
+    SDL_Rect out = rects.front();
+    for (const SDL_Rect& r : rects) SDL_UnionRect(&out, &r, &out);
+    return out;
+}
+
+std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most) {
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    // What painting two apart costs beyond painting their union: a scene walk for each.
+    constexpr long kApartCost = 96 * 96;
+    auto excess = [&](const SDL_Rect& a, const SDL_Rect& b) {
+        SDL_Rect u;
+        SDL_UnionRect(&a, &b, &u);
+        return area(u) - area(a) - area(b);
+    };
+    auto mergeAt = [&](std::size_t i, std::size_t j) {
+        SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    };
+    // Overlapping ones become one, so no pixel is painted twice; so do near ones, cheaper
+    // painted together. A union may reach others: again until none does.
+    auto mergeNear = [&] {
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t i = 0; i < rects.size() && !again; ++i)
+                for (std::size_t j = i + 1; j < rects.size() && !again; ++j)
+                    if (SDL_HasIntersection(&rects[i], &rects[j]) ||
+                        excess(rects[i], rects[j]) <= kApartCost) {
+                        mergeAt(i, j);
+                        again = true;
+                    }
+        }
+    };
+    mergeNear();
+    while (rects.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        long best = excess(rects[0], rects[1]);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                if (const long e = excess(rects[i], rects[j]); e < best) best = e, bi = i, bj = j;
+        mergeAt(bi, bj);
+        mergeNear();
+    }
+    return rects;
+}
+
+std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
+                                           const std::vector<Step>& steps) {
     constexpr SDL_Rect kWhole{0, 0, kW, kH};
     Hasher vh;
     for (const Vec3 v : {view.pos, view.forward}) vh.Add(v.x), vh.Add(v.y), vh.Add(v.z);
@@ -1450,11 +1489,9 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
     const bool whole = std::exchange(wholeNext_, false) || vh.h != viewHash_ || key != stepsKey_;
     viewHash_ = vh.h;
     stepsKey_ = std::move(key);
-    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    std::vector<SDL_Rect> boxes;
     auto add = [&](SDL_Rect r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+        if (SDL_IntersectRect(&r, &kWhole, &r)) boxes.push_back(r);
     };
     const auto& nodes = engine.sceneRoot().children();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -1484,10 +1521,8 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
         if (st.layer->drawnAt == frames_) {
             add(st.layer->dirty);
         }
-    if (whole) return kWhole;
-    SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&box, &kWhole, &box)) return {0, 0, 0, 0};
-    return box;
+    if (whole) return {kWhole};
+    return MergeChanged(std::move(boxes), kMostRects);
 }
 
 // ---- the panels ----

@@ -29,6 +29,10 @@ namespace engine::sdl {
 // Each panel is drawn into a layer of its own and kept while nothing drawn in it changes
 // (a signature of what it shows, taken every frame, says when); the frame is the scene with
 // the layers laid over it. Only the top-most panel's backdrop dims what is under it.
+// Changed rectangles as at most `most` rectangles, apart from one another, that cover them all.
+std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most);
+SDL_Rect Bounds(const std::vector<SDL_Rect>& rects);
+
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
@@ -53,8 +57,9 @@ class Painter {
     // pitch bytes a row (the window's own framebuffer, shown without a copy), or into the
     // painter's own when null. A new place is painted whole on the next Draw.
     void DrawInto(void* pixels, int pitch);
-    // What the last frame painted afresh (the rest of the surface was already so); empty when
-    // nothing changed.
+    // What the last frame painted afresh (the rest of the surface was already so): the
+    // rectangles, apart from one another, and their bounds; empty when nothing changed.
+    const std::vector<SDL_Rect>& changedRects() const { return rects_; }
     SDL_Rect changed() const { return clip_; }
     // The next frame paints everything afresh.
     void Invalidate() { wholeNext_ = true; }
@@ -199,9 +204,12 @@ class Painter {
     // What a panel shows, as one number: any change drawn differently changes it.
     std::uint64_t Signature(const Node& panel) const;
     void Extend(SDL_Rect r);
-    // The part of the screen that changed since the last frame: the whole of it when the view,
-    // the panels open or their order changed; otherwise where actors or panels changed.
-    SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
+    // The parts of the screen that changed since the last frame: the whole of it when the view,
+    // the panels open or their order changed; otherwise where actors or panels changed, in a
+    // few rectangles apart from one another.
+    std::vector<SDL_Rect> FindChanged(Engine& engine, const View& view,
+                                      const std::vector<Step>& steps);
+    static constexpr std::size_t kMostRects = 6;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
     // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
@@ -221,7 +229,8 @@ class Painter {
     SDL_Renderer* ui_ = nullptr;        // the panels, into work_; owns pictures and text
     std::unordered_map<const Node*, Layer> layers_;
     std::vector<Merged> merged_;
-    SDL_Rect clip_{0, 0, 0, 0};  // what this frame paints
+    SDL_Rect clip_{0, 0, 0, 0};    // what this frame paints now
+    std::vector<SDL_Rect> rects_;  // what this frame paints, apart
     struct Seen {
         std::weak_ptr<Node> node;
         std::uint64_t hash = 0;
