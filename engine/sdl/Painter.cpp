@@ -1593,7 +1593,7 @@ const sdl::Picture& Painter::SourceOf(const std::string& path) {
 }
 
 bool Painter::DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint) {
-    if (gpu_ || maxX_ != 0 || w <= 0 || h <= 0) return false;
+    if (gpu_ || partial_ || maxX_ != 0 || w <= 0 || h <= 0) return false;
     const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
     if (x < 0 || y < 0 || x + w > kW || y + h > kH) return false;
     const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
@@ -1664,15 +1664,19 @@ void Painter::ShadeRect(SDL_Rect box, Color c) {
 void Painter::ShadeLayer(SDL_Rect box, Color c) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    // Nothing drawn in this layer yet: the work surface is clear, and the blend over it one
+    // colour, written without reading pages that may not be there yet.
+    const bool clear = maxX_ == 0;
+    if (partial_) {  // it covers all of box, though only the part is written
+        Extend(box);
+        if (!SDL_IntersectRect(&box, &partClip_, &box)) return;
+    }
     if (gpu_) {
         SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(ui_, &box);
         return;
     }
-    // Nothing drawn in this layer yet: the work surface is clear, and the blend over it one
-    // colour, written without reading pages that may not be there yet.
-    const bool clear = maxX_ == 0;
     Extend(box);
     SDL_RenderFlush(ui_);
     const Uint32 a = c.a + (c.a >> 7);
@@ -1693,6 +1697,10 @@ void Painter::ShadeLayer(SDL_Rect box, Color c) {
 
 void Painter::Extend(SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
+    if (nodeBox_.w <= 0)
+        nodeBox_ = r;
+    else
+        SDL_UnionRect(&nodeBox_, &r, &nodeBox_);
     minX_ = std::min(minX_, r.x), minY_ = std::min(minY_, r.y);
     maxX_ = std::max(maxX_, r.x + r.w), maxY_ = std::max(maxY_, r.y + r.h);
 }
@@ -1830,16 +1838,10 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
 }
 }  // namespace
 
-void Painter::DrawLayer(Node& panel, Layer& layer) {
+void Painter::DrawNodes(Node& panel, const Node* dimming) {
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
-    const bool hadBackdrop = layer.hasBackdrop;
-    const Color backdrop = layer.backdrop;
-    // The dimming is laid over the frame, not kept in the layer (it would make the layer as
-    // big as the screen); only the top-most panel's dims.
-    const Node* dimming = BackdropOf(panel);
-    layer.hasBackdrop = dimming != nullptr;
-    if (dimming) layer.backdrop = dimming->GetComponent<Image>()->color;
+    drawnBy_.clear();
     if (dimming != &panel) DrawOwn(panel, {0, 0});
     for (const auto& c : panel.children()) {
         if (c.get() != dimming) {
@@ -1848,8 +1850,79 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         }
         for (const auto& g : c->children()) DrawNode(*g, {0, 0});
     }
-    SDL_RenderSetClipRect(ui_, nullptr);
+    UiClip(nullptr);
     SDL_RenderFlush(ui_);
+    // Where each node drew, for the next time only some of them change.
+    for (Mark& m : marks_) {
+        const auto it = drawnBy_.find(m.node);
+        m.drawn = it == drawnBy_.end() ? SDL_Rect{0, 0, 0, 0} : it->second;
+    }
+}
+
+void Painter::UiClip(const SDL_Rect* r) {
+    if (!partial_) {
+        SDL_RenderSetClipRect(ui_, r);
+        return;
+    }
+    SDL_Rect c = partClip_;
+    if (r && !SDL_IntersectRect(r, &partClip_, &c)) c = {partClip_.x, partClip_.y, 0, 0};
+    SDL_RenderSetClipRect(ui_, &c);
+}
+
+bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
+    const Node* dimming = BackdropOf(panel);
+    const bool hasBackdrop = dimming != nullptr;
+    const Color backdrop = dimming ? dimming->GetComponent<Image>()->color : Color{};
+    if (hasBackdrop != layer.hasBackdrop || (hasBackdrop && !(backdrop == layer.backdrop)))
+        return false;
+    const std::vector<Mark> was = layer.marks;
+    partial_ = true;
+    partClip_ = where;
+    UiClip(nullptr);
+    DrawNodes(panel, dimming);
+    partial_ = false;
+    SDL_RenderSetClipRect(ui_, nullptr);
+    // Kept only when the panel's box is as it was and all that changed drew inside the part.
+    SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
+    bool inside = SDL_RectEquals(&box, &layer.flat.box);
+    for (std::size_t i = 0; i < marks_.size() && inside; ++i) {
+        if (was[i].hash == marks_[i].hash) continue;
+        for (std::size_t j = i; j < marks_[i].end && inside; ++j) {
+            SDL_Rect both;
+            const SDL_Rect& d = marks_[j].drawn;
+            inside = d.w <= 0 || d.h <= 0 ||
+                     (SDL_IntersectRect(&d, &where, &both) && SDL_RectEquals(&both, &d));
+        }
+        i = marks_[i].end - 1;
+    }
+    if (!inside) {  // the work surface clear again, for the whole drawing
+        auto* base = static_cast<Uint8*>(work_->pixels);
+        for (int y = where.y; y < where.y + where.h; ++y)
+            std::memset(base + y * work_->pitch + where.x * 4, 0, where.w * sizeof(Uint32));
+        return false;
+    }
+    HoldPart(layer, where, false);
+    return true;
+}
+
+void Painter::DrawLayer(Node& panel, Layer& layer) {
+    SDL_Rect part;
+    if (ChangedPart(layer, part) && DrawPart(panel, layer, part)) {
+        layer.marks = marks_;
+        ++stats_.layerParts;
+        return;
+    }
+    const bool hadBackdrop = layer.hasBackdrop;
+    const Color backdrop = layer.backdrop;
+    // The dimming is laid over the frame, not kept in the layer (it would make the layer as
+    // big as the screen); only the top-most panel's dims.
+    const Node* dimming = BackdropOf(panel);
+    layer.hasBackdrop = dimming != nullptr;
+    if (dimming) layer.backdrop = dimming->GetComponent<Image>()->color;
+    DrawNodes(panel, dimming);
+    layer.marks = marks_;
     SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
@@ -1898,28 +1971,41 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         return;
     }
     // The same box (a label or a bar changed): rows that match keep their pixels and runs.
-    lastPixels_.resize(box.w);
+    HoldPart(layer, box, dimmingChanged);
+}
+
+void Painter::HoldPart(Layer& layer, SDL_Rect part, bool dimmingChanged) {
+    Flat& flat = layer.flat;
+    const SDL_Rect box = flat.box;
+    const int left = part.x - box.x, w = part.w;
+    const int top = part.y - box.y, bottom = top + part.h;
+    lastPixels_.resize(w);
     std::vector<Flat::Run>& runs = spareRuns_;
     runs.clear();
     std::size_t old = 0;
     int x0 = box.w, y0 = box.h, x1 = 0, y1 = 0;
+    auto* base = static_cast<Uint8*>(work_->pixels);
     for (int y = 0; y < box.h; ++y) {
-        Uint32* row = workRow(y);
-        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
-        HoldRow(row, lastPixels_.data(), box.w);
-        std::memset(row, 0, box.w * sizeof(Uint32));
         const std::size_t from = old;
         while (old < flat.runs.size() && flat.runs[old].y == y) ++old;
-        if (std::memcmp(kept, lastPixels_.data(), box.w * sizeof(Uint32)) == 0) {
+        if (y < top || y >= bottom) {
             runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
             continue;
         }
-        int first = 0, end = box.w;
-        while (kept[first] == lastPixels_[first]) ++first;
-        while (kept[end - 1] == lastPixels_[end - 1]) --end;
-        x0 = std::min(x0, first), x1 = std::max(x1, end);
+        Uint32* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + part.x;
+        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        HoldRow(row, lastPixels_.data(), w);
+        std::memset(row, 0, w * sizeof(Uint32));  // transparent again for the next panel
+        if (std::memcmp(kept + left, lastPixels_.data(), w * sizeof(Uint32)) == 0) {
+            runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
+            continue;
+        }
+        int first = 0, end = w;
+        while (kept[left + first] == lastPixels_[first]) ++first;
+        while (kept[left + end - 1] == lastPixels_[end - 1]) --end;
+        x0 = std::min(x0, left + first), x1 = std::max(x1, left + end);
         y0 = std::min(y0, y), y1 = y + 1;
-        std::memcpy(kept, lastPixels_.data(), box.w * sizeof(Uint32));
+        std::memcpy(kept + left, lastPixels_.data(), w * sizeof(Uint32));
         FindRow(kept, box.w, y, runs);
     }
     std::swap(flat.runs, runs);
@@ -2053,42 +2139,88 @@ const T* Exactly(const Component* c) {
 
 std::uint64_t Painter::Signature(const Node& panel) const {
     Hasher h;
+    marks_.clear();
     const bool caretOn = std::fmod(time_, 1.0) < 0.6;
     // Each node's corner from its parent's, as the walk goes down (ScreenRect walks up).
     auto walk = [&](auto& self, const Node& n, Vec2 parent) -> void {
+        const std::size_t mark = marks_.size();
+        marks_.push_back({&n, 0, 0, {0, 0, 0, 0}});
+        Hasher own;
         if (!n.IsAlive() || !n.activeSelf()) {
-            h.Add(std::uint64_t{0});
-            return;
-        }
-        const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
-        h.Add(at.x), h.Add(at.y), h.Add(n.size.x), h.Add(n.size.y);
-        for (const auto& comp : n.components()) {
-            if (!comp->IsAlive()) continue;
-            const Component* c = comp.get();
-            if (auto* im = Exactly<Image>(c)) {
-                h.Add(im->sprite), h.Add(im->color), h.Add(static_cast<std::uint64_t>(im->fill));
-                h.Add(im->fillAmount);
-                h.Add(static_cast<std::uint64_t>(im->raycastTarget));
-            } else if (auto* t = Exactly<Text>(c)) {
-                h.Add(t->text), h.Add(t->color);
-                h.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
-                      static_cast<std::uint64_t>(t->align) << 1 | t->richText);
-            } else if (auto* b = Exactly<Button>(c)) {
-                h.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
-            } else if (auto* in = Exactly<InputField>(c)) {
-                h.Add(in->text), h.Add(in->placeholder);
-                h.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
-                if (in->focused) h.Add(composition_);
-            } else if (auto* tg = Exactly<Toggle>(c)) {
-                h.Add(std::uint64_t{4} | tg->isOn << 3);
+            own.Add(std::uint64_t{0});
+        } else {
+            const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
+            own.Add(at.x), own.Add(at.y), own.Add(n.size.x), own.Add(n.size.y);
+            for (const auto& comp : n.components()) {
+                if (!comp->IsAlive()) continue;
+                const Component* c = comp.get();
+                if (auto* im = Exactly<Image>(c)) {
+                    own.Add(im->sprite), own.Add(im->color);
+                    own.Add(static_cast<std::uint64_t>(im->fill));
+                    own.Add(im->fillAmount);
+                    own.Add(static_cast<std::uint64_t>(im->raycastTarget));
+                } else if (auto* t = Exactly<Text>(c)) {
+                    own.Add(t->text), own.Add(t->color);
+                    own.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
+                            static_cast<std::uint64_t>(t->align) << 1 | t->richText);
+                } else if (auto* b = Exactly<Button>(c)) {
+                    own.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
+                } else if (auto* in = Exactly<InputField>(c)) {
+                    own.Add(in->text), own.Add(in->placeholder);
+                    own.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
+                    if (in->focused) own.Add(composition_);
+                } else if (auto* tg = Exactly<Toggle>(c)) {
+                    own.Add(std::uint64_t{4} | tg->isOn << 3);
+                }
             }
+            own.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
+            h.Add(own.h);
+            for (const auto& ch : n.children()) self(self, *ch, at);
         }
-        h.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
-        for (const auto& ch : n.children()) self(self, *ch, at);
+        h.Add(own.h);
+        marks_[mark].hash = own.h;
+        marks_[mark].end = marks_.size();
     };
     const Rect r = panel.ScreenRect();
     walk(walk, panel, {r.x - panel.localPosition.x, r.y - panel.localPosition.y});
     return h.h;
+}
+
+bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
+    const std::vector<Mark>& was = layer.marks;
+    if (was.size() != marks_.size() || layer.flat.pixels.empty()) return false;
+    for (std::size_t i = 0; i < was.size(); ++i)
+        if (was[i].node != marks_[i].node || was[i].end != marks_[i].end) return false;
+    // A changed node may move what it holds (a pressed button's children): its whole subtree,
+    // where it drew and where it is laid out now, with a margin for a press and rounding.
+    SDL_Rect part{0, 0, 0, 0};
+    auto add = [&part](SDL_Rect r) {
+        if (r.w <= 0 || r.h <= 0) return;
+        if (part.w <= 0)
+            part = r;
+        else
+            SDL_UnionRect(&part, &r, &part);
+    };
+    for (std::size_t i = 0; i < was.size();) {
+        if (was[i].hash == marks_[i].hash) {
+            ++i;
+            continue;
+        }
+        for (std::size_t j = i; j < marks_[i].end; ++j) {
+            add(was[j].drawn);
+            const Rect sr = marks_[j].node->ScreenRect();
+            constexpr int kMargin = 4;
+            add({static_cast<int>(std::floor(sr.x)) - kMargin,
+                 static_cast<int>(std::floor(sr.y)) - kMargin,
+                 static_cast<int>(std::ceil(sr.w)) + 2 * kMargin + 1,
+                 static_cast<int>(std::ceil(sr.h)) + 2 * kMargin + 1});
+        }
+        i = marks_[i].end;
+    }
+    const SDL_Rect box = layer.flat.box;
+    // Only a part well inside the layer is worth it; the rest is drawn whole.
+    if (part.w <= 0 || !SDL_IntersectRect(&part, &box, &where)) return false;
+    return static_cast<long>(where.w) * where.h * 2 < static_cast<long>(box.w) * box.h;
 }
 
 void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled) {
@@ -2115,7 +2247,7 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         clip.h = h;
     }
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
-    if (clipped) SDL_RenderSetClipRect(ui_, &clip);
+    if (clipped) UiClip(&clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     // The first time into a clear layer an opaque picture needs no texture: what it would copy.
     if (!image.sprite.empty() && !clipped && DrawStraight(image.sprite, r, w, h, c)) return;
@@ -2136,7 +2268,7 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         SDL_RenderCopyF(ui_, tex, nullptr, &at);
         Extend(dst);
     }
-    if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
+    if (clipped) UiClip(nullptr);
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
@@ -2167,6 +2299,12 @@ void Painter::DrawNode(Node& node, Vec2 offset) {
 }
 
 void Painter::DrawOwn(Node& node, Vec2 offset) {
+    nodeBox_ = {0, 0, 0, 0};
+    DrawWidgets(node, offset);
+    if (!gpu_ && nodeBox_.w > 0) drawnBy_[&node] = nodeBox_;
+}
+
+void Painter::DrawWidgets(Node& node, Vec2 offset) {
     const Button* button = node.GetComponent<Button>();
     const bool pressed = button && button->pressed;
     const bool disabled = button && !button->interactable;
