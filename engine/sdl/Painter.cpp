@@ -2144,12 +2144,12 @@ std::uint64_t Painter::Signature(const Node& panel) const {
     // Each node's corner from its parent's, as the walk goes down (ScreenRect walks up).
     auto walk = [&](auto& self, const Node& n, Vec2 parent) -> void {
         const std::size_t mark = marks_.size();
-        marks_.push_back({&n, 0, 0, {0, 0, 0, 0}});
+        const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
+        marks_.push_back({&n, 0, 0, {0, 0, 0, 0}, at});
         Hasher own;
         if (!n.IsAlive() || !n.activeSelf()) {
             own.Add(std::uint64_t{0});
         } else {
-            const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
             own.Add(at.x), own.Add(at.y), own.Add(n.size.x), own.Add(n.size.y);
             for (const auto& comp : n.components()) {
                 if (!comp->IsAlive()) continue;
@@ -2191,35 +2191,47 @@ bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
     if (was.size() != marks_.size() || layer.flat.pixels.empty()) return false;
     for (std::size_t i = 0; i < was.size(); ++i)
         if (was[i].node != marks_[i].node || was[i].end != marks_[i].end) return false;
+    const SDL_Rect box = layer.flat.box;
     // A changed node may move what it holds (a pressed button's children): its whole subtree,
-    // where it drew and where it is laid out now, with a margin for a press and rounding.
+    // where it drew, where that lands moved as the node moved, and where it is laid out now
+    // (with a margin for a press and rounding). What would reach out of the layer's box
+    // needs it drawn whole.
     SDL_Rect part{0, 0, 0, 0};
-    auto add = [&part](SDL_Rect r) {
+    bool inside = true;
+    auto add = [&](SDL_Rect r, bool check) {
         if (r.w <= 0 || r.h <= 0) return;
+        SDL_Rect both;
+        if (check && !(SDL_IntersectRect(&r, &box, &both) && SDL_RectEquals(&r, &both)))
+            inside = false;
         if (part.w <= 0)
             part = r;
         else
             SDL_UnionRect(&part, &r, &part);
     };
-    for (std::size_t i = 0; i < was.size();) {
+    for (std::size_t i = 0; i < was.size() && inside;) {
         if (was[i].hash == marks_[i].hash) {
             ++i;
             continue;
         }
         for (std::size_t j = i; j < marks_[i].end; ++j) {
-            add(was[j].drawn);
+            const SDL_Rect d = was[j].drawn;
+            add(d, false);
+            add({d.x + static_cast<int>(std::floor(marks_[j].at.x - was[j].at.x)),
+                 d.y + static_cast<int>(std::floor(marks_[j].at.y - was[j].at.y)), d.w + 1,
+                 d.h + 1},
+                true);
             const Rect sr = marks_[j].node->ScreenRect();
             constexpr int kMargin = 4;
             add({static_cast<int>(std::floor(sr.x)) - kMargin,
                  static_cast<int>(std::floor(sr.y)) - kMargin,
                  static_cast<int>(std::ceil(sr.w)) + 2 * kMargin + 1,
-                 static_cast<int>(std::ceil(sr.h)) + 2 * kMargin + 1});
+                 static_cast<int>(std::ceil(sr.h)) + 2 * kMargin + 1},
+                false);
         }
         i = marks_[i].end;
     }
-    const SDL_Rect box = layer.flat.box;
     // Only a part well inside the layer is worth it; the rest is drawn whole.
-    if (part.w <= 0 || !SDL_IntersectRect(&part, &box, &where)) return false;
+    if (!inside || part.w <= 0 || !SDL_IntersectRect(&part, &box, &where)) return false;
     return static_cast<long>(where.w) * where.h * 2 < static_cast<long>(box.w) * box.h;
 }
 

@@ -167,6 +167,7 @@ class Painter {
         std::uint64_t hash;
         std::size_t end;
         SDL_Rect drawn;
+        Vec2 at;  // its corner on screen
     };
     // A panel drawn into a layer, kept until its signature changes.
     struct Layer {
