@@ -29,6 +29,15 @@ struct Mesh {
     std::vector<std::vector<int>> faces;
 };
 
+// A component as exactly this kind, or null: a type compare, where a cast must walk the
+// component's class hierarchy.
+template <class T, class C>
+auto* Exactly(C* c) {
+    static_assert(std::is_final_v<T>);
+    using Out = std::conditional_t<std::is_const_v<C>, const T, T>;
+    return typeid(*c) == typeid(T) ? static_cast<Out*>(c) : nullptr;
+}
+
 Mesh MakeBox() {
     Mesh m;
     for (int i = 0; i < 8; ++i)
@@ -985,9 +994,9 @@ void Painter::Collect(Engine& engine, const View& view) {
         for (const auto& comp : node.components()) {
             Component* c = comp.get();
             if (!shape)
-                if (auto* sh = dynamic_cast<Shape*>(c); sh && sh->IsAlive()) shape = sh;
+                if (auto* sh = Exactly<Shape>(c); sh && sh->IsAlive()) shape = sh;
             if (!mine)
-                if (auto* si = dynamic_cast<const Silhouette*>(c); si && si->IsAlive()) mine = si;
+                if (auto* si = Exactly<Silhouette>(c); si && si->IsAlive()) mine = si;
         }
         if (mine) sil = mine;
         if (shape) {
@@ -1876,6 +1885,17 @@ bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
     if (hasBackdrop != layer.hasBackdrop || (hasBackdrop && !(backdrop == layer.backdrop)))
         return false;
     const std::vector<Mark> was = layer.marks;
+    // A node that did not change draws as it drew: one that drew nothing in the part is
+    // passed over, its box as it was.
+    std::vector<bool> changed(marks_.size(), false);
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (was[i].hash != marks_[i].hash)
+            std::fill(changed.begin() + static_cast<std::ptrdiff_t>(i),
+                      changed.begin() + static_cast<std::ptrdiff_t>(marks_[i].end), true);
+    passed_.clear();
+    for (std::size_t j = 0; j < marks_.size(); ++j)
+        if (!changed[j] && !SDL_HasIntersection(&was[j].drawn, &where))
+            passed_.emplace(marks_[j].node, was[j].drawn);
     partial_ = true;
     partClip_ = where;
     UiClip(nullptr);
@@ -2127,15 +2147,7 @@ const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
     return flat;
 }
 
-namespace {
-// A component as exactly this widget, or null: a type compare, where a cast must walk the
-// component's class hierarchy.
-template <class T>
-const T* Exactly(const Component* c) {
-    static_assert(std::is_final_v<T>);
-    return typeid(*c) == typeid(T) ? static_cast<const T*>(c) : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 std::uint64_t Painter::Signature(const Node& panel) const {
     Hasher h;
@@ -2312,6 +2324,12 @@ void Painter::DrawNode(Node& node, Vec2 offset) {
 
 void Painter::DrawOwn(Node& node, Vec2 offset) {
     nodeBox_ = {0, 0, 0, 0};
+    if (partial_)
+        if (const auto it = passed_.find(&node); it != passed_.end()) {
+            Extend(it->second);
+            if (nodeBox_.w > 0) drawnBy_[&node] = nodeBox_;
+            return;
+        }
     DrawWidgets(node, offset);
     if (!gpu_ && nodeBox_.w > 0) drawnBy_[&node] = nodeBox_;
 }

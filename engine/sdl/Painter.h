@@ -389,6 +389,7 @@ class Painter {
     bool DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint);
     mutable std::vector<Mark> marks_;                    // of the panel last signed
     std::unordered_map<const Node*, SDL_Rect> drawnBy_;  // where each node drew, as it draws
+    std::unordered_map<const Node*, SDL_Rect> passed_;   // not drawn again: where they drew
     SDL_Rect nodeBox_{0, 0, 0, 0};                       // where the node drawing drew
     bool partial_ = false;                               // drawing only within partClip_
     SDL_Rect partClip_{0, 0, 0, 0};
