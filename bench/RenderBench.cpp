@@ -46,8 +46,8 @@ void BM_SoftwareFrame(benchmark::State& state) {
         if (whole) painter->Invalidate();
         painter->Draw(game.engine());
         redrawn += painter->stats().layersDrawn;
-        const SDL_Rect c = painter->changed();
-        painted += static_cast<double>(c.w) * c.h / (720.0 * 1280.0);
+        for (const SDL_Rect& c : painter->changedRects())
+            painted += static_cast<double>(c.w) * c.h / (720.0 * 1280.0);
         wholes += painter->stats().whole;
         benchmark::ClobberMemory();
     }

@@ -6,7 +6,7 @@ namespace engine {
 
 // A primitive part of a 3D model, centred on its node, in the node's local space. Models are
 // node trees of shapes; the renderer draws every active shape under the scene root.
-class Shape : public Component {
+class Shape final : public Component {
   public:
     enum class Kind { Box, Sphere, Cylinder };
     Kind kind = Kind::Box;
@@ -16,7 +16,7 @@ class Shape : public Component {
 
 // On an actor's node: where nearer faces (another actor standing in front on the camera's
 // line) cover the shapes under it, they are drawn through as a flat translucent silhouette.
-class Silhouette : public Component {
+class Silhouette final : public Component {
   public:
     Color color{132, 72, 230, 130};
 };

@@ -33,6 +33,15 @@ struct Mesh {
     std::vector<std::vector<int>> faces;
 };
 
+// A component as exactly this kind, or null: a type compare, where a cast must walk the
+// component's class hierarchy.
+template <class T, class C>
+auto* Exactly(C* c) {
+    static_assert(std::is_final_v<T>);
+    using Out = std::conditional_t<std::is_const_v<C>, const T, T>;
+    return typeid(*c) == typeid(T) ? static_cast<Out*>(c) : nullptr;
+}
+
 Mesh MakeBox() {
     Mesh m;
     for (int i = 0; i < 8; ++i)
@@ -461,27 +470,30 @@ void Painter::Draw(Engine& engine) {
             }
         // Only what changed is painted again: the rest of the surface already shows it.
         Collect(engine, view);
-        clip_ = FindChanged(engine, view, steps);
+        rects_ = FindChanged(engine, view, steps);
+        clip_ = Bounds(rects_);
         stats_.whole = clip_.w == kW && clip_.h == kH;
-        if (clip_.w > 0 && clip_.h > 0) {
-            SDL_RenderSetClipRect(renderer_, &clip_);
-            SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+        if (!rects_.empty()) {
             // The battle is drawn only where every layer lets it show (the start screen hides
             // nearly all of it); the frame a hiding layer goes or changes paints it afresh there.
             const std::vector<Unit> units = Units(steps);
-            const SDL_Rect changed = clip_;
+            SDL_Rect through{0, 0, kW, kH};
             for (const Unit& u : units) {
-                const SDL_Rect through = ShowsThrough(FlatOf(steps, u));
-                if (!SDL_IntersectRect(&clip_, &through, &clip_)) clip_ = {0, 0, 0, 0};
+                const SDL_Rect shows = ShowsThrough(FlatOf(steps, u));
+                if (!SDL_IntersectRect(&through, &shows, &through)) through = {0, 0, 0, 0};
             }
-            if (clip_.w > 0 && clip_.h > 0) {
-                SDL_RenderSetClipRect(renderer_, &clip_);
-                DrawScene(engine, view);
+            for (const SDL_Rect& changed : rects_) {
+                if (SDL_IntersectRect(&changed, &through, &clip_)) {
+                    SDL_RenderSetClipRect(renderer_, &clip_);
+                    SDL_RenderFlush(renderer_);  // the ground is written straight into the surface
+                    DrawScene(engine, view);
+                    SDL_RenderFlush(renderer_);
+                }
+                clip_ = changed;
+                Composite(steps, units);
             }
-            clip_ = changed;
-            SDL_RenderFlush(renderer_);
             SDL_RenderSetClipRect(renderer_, nullptr);
-            Composite(steps, units);
+            clip_ = Bounds(rects_);
             for (auto it = merged_.begin(); it != merged_.end();) {
                 if (std::exchange(it->used, false)) {
                     ++it;
@@ -1009,12 +1021,6 @@ void Painter::Collect(Engine& engine, const View& view) {
         minx = std::min(minx, s.x), maxx = std::max(maxx, s.x);
         miny = std::min(miny, s.y), maxy = std::max(maxy, s.y);
     };
-    auto project = [&](Vec3 p, float& minx, float& maxx, float& miny, float& maxy) {
-        SDL_FPoint s;
-        if (!onScreen(p, s)) return false;
-        widen(s, minx, maxx, miny, maxy);
-        return true;
-    };
     auto padded = [](float minx, float maxx, float miny, float maxy) {
         const int x0 = static_cast<int>(std::floor(minx)) - 2,
                   y0 = static_cast<int>(std::floor(miny)) - 2;
@@ -1027,7 +1033,7 @@ void Painter::Collect(Engine& engine, const View& view) {
         bool boxed = false;      // alive and shown itself: hashed, boxed, covering
         bool hasShape = false;   // a shape standing up, reached through shown nodes
         Hasher hash;
-        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f, reach = 0;
+        float minx = 1e9f, maxx = -1e9f, miny = 1e9f, maxy = -1e9f;
         bool any = false, unsure = false;
     };
     // One node's shape (the first alive one, as GetComponent finds it) and silhouette.
@@ -1038,9 +1044,9 @@ void Painter::Collect(Engine& engine, const View& view) {
         for (const auto& comp : node.components()) {
             Component* c = comp.get();
             if (!shape)
-                if (auto* sh = dynamic_cast<Shape*>(c); sh && sh->IsAlive()) shape = sh;
+                if (auto* sh = Exactly<Shape>(c); sh && sh->IsAlive()) shape = sh;
             if (!mine)
-                if (auto* si = dynamic_cast<const Silhouette*>(c); si && si->IsAlive()) mine = si;
+                if (auto* si = Exactly<Silhouette>(c); si && si->IsAlive()) mine = si;
         }
         if (mine) sil = mine;
         if (shape) {
@@ -1086,7 +1092,6 @@ void Painter::Collect(Engine& engine, const View& view) {
                         widen(sp, w.minx, w.maxx, w.miny, w.maxy);
                     else
                         w.unsure = true;
-                    w.reach = std::max(w.reach, std::hypot(p.x - c.x, p.z - c.z));
                 }
                 if (!part.unsure) part.box = padded(minx, maxx, miny, maxy);
                 parts_.push_back(part);
@@ -1132,15 +1137,9 @@ void Painter::Collect(Engine& engine, const View& view) {
         child.hash = w.hash.h;
         child.shadow = w.hasShape && child.radius <= 6;
         if (!w.any) continue;
-        // Its blob shadow lies on the ground around it.
-        const Vec3 c = child.centre;
-        const float r = w.reach * 1.4f + 0.2f;
-        for (const Vec3 p : {Vec3{c.x - r, 0, c.z - r}, Vec3{c.x + r, 0, c.z - r},
-                             Vec3{c.x - r, 0, c.z + r}, Vec3{c.x + r, 0, c.z + r}})
-            if (!project(p, w.minx, w.maxx, w.miny, w.maxy)) w.unsure = true;
         child.box = w.unsure ? SDL_Rect{0, 0, kW, kH} : padded(w.minx, w.maxx, w.miny, w.maxy);
     }
-    // The shadow as drawn may reach further than the square above.
+    // Its blob shadow, exactly where BlendShadow may darken the ground.
     for (Child& child : children_) {
         SDL_Rect sb;
         if (!child.shadow || !ShadowBox(view, child.centre, child.radius * 1.25f, sb)) continue;
@@ -1485,7 +1484,56 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     if (!groundLayer) DrawSilhouettes();
 }
 
-SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps) {
+SDL_Rect Bounds(const std::vector<SDL_Rect>& rects) {
+    if (rects.empty()) return {0, 0, 0, 0};
+    SDL_Rect out = rects.front();
+    for (const SDL_Rect& r : rects) SDL_UnionRect(&out, &r, &out);
+    return out;
+}
+
+std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most) {
+    std::erase_if(rects, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    auto area = [](const SDL_Rect& r) { return static_cast<long>(r.w) * r.h; };
+    // What painting two apart costs beyond painting their union: a scene walk for each.
+    constexpr long kApartCost = 96 * 96;
+    auto excess = [&](const SDL_Rect& a, const SDL_Rect& b) {
+        SDL_Rect u;
+        SDL_UnionRect(&a, &b, &u);
+        return area(u) - area(a) - area(b);
+    };
+    auto mergeAt = [&](std::size_t i, std::size_t j) {
+        SDL_UnionRect(&rects[i], &rects[j], &rects[i]);
+        rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    };
+    // Overlapping ones become one, so no pixel is painted twice; so do near ones, cheaper
+    // painted together. A union may reach others: again until none does.
+    auto mergeNear = [&] {
+        for (bool again = true; again;) {
+            again = false;
+            for (std::size_t i = 0; i < rects.size() && !again; ++i)
+                for (std::size_t j = i + 1; j < rects.size() && !again; ++j)
+                    if (SDL_HasIntersection(&rects[i], &rects[j]) ||
+                        excess(rects[i], rects[j]) <= kApartCost) {
+                        mergeAt(i, j);
+                        again = true;
+                    }
+        }
+    };
+    mergeNear();
+    while (rects.size() > most) {
+        std::size_t bi = 0, bj = 1;
+        long best = excess(rects[0], rects[1]);
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            for (std::size_t j = i + 1; j < rects.size(); ++j)
+                if (const long e = excess(rects[i], rects[j]); e < best) best = e, bi = i, bj = j;
+        mergeAt(bi, bj);
+        mergeNear();
+    }
+    return rects;
+}
+
+std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
+                                           const std::vector<Step>& steps) {
     constexpr SDL_Rect kWhole{0, 0, kW, kH};
     Hasher vh;
     for (const Vec3 v : {view.pos, view.forward}) vh.Add(v.x), vh.Add(v.y), vh.Add(v.z);
@@ -1500,11 +1548,9 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
     const bool whole = std::exchange(wholeNext_, false) || vh.h != viewHash_ || key != stepsKey_;
     viewHash_ = vh.h;
     stepsKey_ = std::move(key);
-    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    std::vector<SDL_Rect> boxes;
     auto add = [&](SDL_Rect r) {
-        if (r.w <= 0 || r.h <= 0) return;
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y);
-        x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+        if (SDL_IntersectRect(&r, &kWhole, &r)) boxes.push_back(r);
     };
     const auto& nodes = engine.sceneRoot().children();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -1534,10 +1580,8 @@ SDL_Rect Painter::FindChanged(Engine& engine, const View& view, const std::vecto
         if (st.layer->drawnAt == frames_) {
             add(st.layer->dirty);
         }
-    if (whole) return kWhole;
-    SDL_Rect box = x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
-    if (!SDL_IntersectRect(&box, &kWhole, &box)) return {0, 0, 0, 0};
-    return box;
+    if (whole) return {kWhole};
+    return MergeChanged(std::move(boxes), kMostRects);
 }
 
 // ---- the panels ----
@@ -1610,7 +1654,7 @@ const sdl::Picture& Painter::SourceOf(const std::string& path) {
 }
 
 bool Painter::DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint) {
-    if (gpu_ || maxX_ != 0 || w <= 0 || h <= 0) return false;
+    if (gpu_ || partial_ || maxX_ != 0 || w <= 0 || h <= 0) return false;
     const int x = static_cast<int>(std::lround(r.x)), y = static_cast<int>(std::lround(r.y));
     if (x < 0 || y < 0 || x + w > kW || y + h > kH) return false;
     const std::uint32_t tintKey = static_cast<std::uint32_t>(tint.r) << 24 |
@@ -1681,15 +1725,19 @@ void Painter::ShadeRect(SDL_Rect box, Color c) {
 void Painter::ShadeLayer(SDL_Rect box, Color c) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
+    // Nothing drawn in this layer yet: the work surface is clear, and the blend over it one
+    // colour, written without reading pages that may not be there yet.
+    const bool clear = maxX_ == 0;
+    if (partial_) {  // it covers all of box, though only the part is written
+        Extend(box);
+        if (!SDL_IntersectRect(&box, &partClip_, &box)) return;
+    }
     if (gpu_) {
         SDL_SetRenderDrawBlendMode(ui_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(ui_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(ui_, &box);
         return;
     }
-    // Nothing drawn in this layer yet: the work surface is clear, and the blend over it one
-    // colour, written without reading pages that may not be there yet.
-    const bool clear = maxX_ == 0;
     Extend(box);
     SDL_RenderFlush(ui_);
     const Uint32 a = c.a + (c.a >> 7);
@@ -1710,6 +1758,10 @@ void Painter::ShadeLayer(SDL_Rect box, Color c) {
 
 void Painter::Extend(SDL_Rect r) {
     if (r.w <= 0 || r.h <= 0) return;
+    if (nodeBox_.w <= 0)
+        nodeBox_ = r;
+    else
+        SDL_UnionRect(&nodeBox_, &r, &nodeBox_);
     minX_ = std::min(minX_, r.x), minY_ = std::min(minY_, r.y);
     maxX_ = std::max(maxX_, r.x + r.w), maxY_ = std::max(maxY_, r.y + r.h);
 }
@@ -1847,19 +1899,10 @@ void FindRow(const Uint32* out, int w, int y, Runs& runs) {
 }
 }  // namespace
 
-void Painter::DrawLayer(Node& panel, Layer& layer) {
-    // SDL's video is up by now (its start may fork): storage for the next layers is made on a
-    // thread while this one is drawn.
-    if (!touched_ && !gpu_) touched_ = std::make_unique<Touched>();
+void Painter::DrawNodes(Node& panel, const Node* dimming) {
     minX_ = minY_ = std::max(kW, kH);
     maxX_ = maxY_ = 0;
-    const bool hadBackdrop = layer.hasBackdrop;
-    const Color backdrop = layer.backdrop;
-    // The dimming is laid over the frame, not kept in the layer (it would make the layer as
-    // big as the screen); only the top-most panel's dims.
-    const Node* dimming = BackdropOf(panel);
-    layer.hasBackdrop = dimming != nullptr;
-    if (dimming) layer.backdrop = dimming->GetComponent<Image>()->color;
+    drawnBy_.clear();
     if (dimming != &panel) DrawOwn(panel, {0, 0});
     for (const auto& c : panel.children()) {
         if (c.get() != dimming) {
@@ -1868,8 +1911,93 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         }
         for (const auto& g : c->children()) DrawNode(*g, {0, 0});
     }
-    SDL_RenderSetClipRect(ui_, nullptr);
+    UiClip(nullptr);
     SDL_RenderFlush(ui_);
+    // Where each node drew, for the next time only some of them change.
+    for (Mark& m : marks_) {
+        const auto it = drawnBy_.find(m.node);
+        m.drawn = it == drawnBy_.end() ? SDL_Rect{0, 0, 0, 0} : it->second;
+    }
+}
+
+void Painter::UiClip(const SDL_Rect* r) {
+    if (!partial_) {
+        SDL_RenderSetClipRect(ui_, r);
+        return;
+    }
+    SDL_Rect c = partClip_;
+    if (r && !SDL_IntersectRect(r, &partClip_, &c)) c = {partClip_.x, partClip_.y, 0, 0};
+    SDL_RenderSetClipRect(ui_, &c);
+}
+
+bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
+    const Node* dimming = BackdropOf(panel);
+    const bool hasBackdrop = dimming != nullptr;
+    const Color backdrop = dimming ? dimming->GetComponent<Image>()->color : Color{};
+    if (hasBackdrop != layer.hasBackdrop || (hasBackdrop && !(backdrop == layer.backdrop)))
+        return false;
+    const std::vector<Mark> was = layer.marks;
+    // A node that did not change draws as it drew: one that drew nothing in the part is
+    // passed over, its box as it was.
+    std::vector<bool> changed(marks_.size(), false);
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (was[i].hash != marks_[i].hash)
+            std::fill(changed.begin() + static_cast<std::ptrdiff_t>(i),
+                      changed.begin() + static_cast<std::ptrdiff_t>(marks_[i].end), true);
+    passed_.clear();
+    for (std::size_t j = 0; j < marks_.size(); ++j)
+        if (!changed[j] && !SDL_HasIntersection(&was[j].drawn, &where))
+            passed_.emplace(marks_[j].node, was[j].drawn);
+    partial_ = true;
+    partClip_ = where;
+    UiClip(nullptr);
+    DrawNodes(panel, dimming);
+    partial_ = false;
+    SDL_RenderSetClipRect(ui_, nullptr);
+    // Kept only when the panel's box is as it was and all that changed drew inside the part.
+    SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
+    const SDL_Rect screen{0, 0, kW, kH};
+    if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
+    bool inside = SDL_RectEquals(&box, &layer.flat.box);
+    for (std::size_t i = 0; i < marks_.size() && inside; ++i) {
+        if (was[i].hash == marks_[i].hash) continue;
+        for (std::size_t j = i; j < marks_[i].end && inside; ++j) {
+            SDL_Rect both;
+            const SDL_Rect& d = marks_[j].drawn;
+            inside = d.w <= 0 || d.h <= 0 ||
+                     (SDL_IntersectRect(&d, &where, &both) && SDL_RectEquals(&both, &d));
+        }
+        i = marks_[i].end - 1;
+    }
+    if (!inside) {  // the work surface clear again, for the whole drawing
+        auto* base = static_cast<Uint8*>(work_->pixels);
+        for (int y = where.y; y < where.y + where.h; ++y)
+            std::memset(base + y * work_->pitch + where.x * 4, 0, where.w * sizeof(Uint32));
+        return false;
+    }
+    HoldPart(layer, where, false);
+    return true;
+}
+
+void Painter::DrawLayer(Node& panel, Layer& layer) {
+    // SDL's video is up by now (its start may fork): storage for the next layers is made on a
+    // thread while this one is drawn.
+    if (!touched_ && !gpu_) touched_ = std::make_unique<Touched>();
+    SDL_Rect part;
+    if (ChangedPart(layer, part) && DrawPart(panel, layer, part)) {
+        layer.marks = marks_;
+        ++stats_.layerParts;
+        return;
+    }
+    const bool hadBackdrop = layer.hasBackdrop;
+    const Color backdrop = layer.backdrop;
+    // The dimming is laid over the frame, not kept in the layer (it would make the layer as
+    // big as the screen); only the top-most panel's dims.
+    const Node* dimming = BackdropOf(panel);
+    layer.hasBackdrop = dimming != nullptr;
+    if (dimming) layer.backdrop = dimming->GetComponent<Image>()->color;
+    DrawNodes(panel, dimming);
+    layer.marks = marks_;
     SDL_Rect box{minX_, minY_, maxX_ - minX_, maxY_ - minY_};
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
@@ -1920,28 +2048,41 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         return;
     }
     // The same box (a label or a bar changed): rows that match keep their pixels and runs.
-    lastPixels_.resize(box.w);
+    HoldPart(layer, box, dimmingChanged);
+}
+
+void Painter::HoldPart(Layer& layer, SDL_Rect part, bool dimmingChanged) {
+    Flat& flat = layer.flat;
+    const SDL_Rect box = flat.box;
+    const int left = part.x - box.x, w = part.w;
+    const int top = part.y - box.y, bottom = top + part.h;
+    lastPixels_.resize(w);
     std::vector<Flat::Run>& runs = spareRuns_;
     runs.clear();
     std::size_t old = 0;
     int x0 = box.w, y0 = box.h, x1 = 0, y1 = 0;
+    auto* base = static_cast<Uint8*>(work_->pixels);
     for (int y = 0; y < box.h; ++y) {
-        Uint32* row = workRow(y);
-        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
-        HoldRow(row, lastPixels_.data(), box.w);
-        std::memset(row, 0, box.w * sizeof(Uint32));
         const std::size_t from = old;
         while (old < flat.runs.size() && flat.runs[old].y == y) ++old;
-        if (std::memcmp(kept, lastPixels_.data(), box.w * sizeof(Uint32)) == 0) {
+        if (y < top || y >= bottom) {
             runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
             continue;
         }
-        int first = 0, end = box.w;
-        while (kept[first] == lastPixels_[first]) ++first;
-        while (kept[end - 1] == lastPixels_[end - 1]) --end;
-        x0 = std::min(x0, first), x1 = std::max(x1, end);
+        Uint32* row = reinterpret_cast<Uint32*>(base + (box.y + y) * work_->pitch) + part.x;
+        Uint32* kept = flat.pixels.data() + static_cast<std::size_t>(y) * box.w;
+        HoldRow(row, lastPixels_.data(), w);
+        std::memset(row, 0, w * sizeof(Uint32));  // transparent again for the next panel
+        if (std::memcmp(kept + left, lastPixels_.data(), w * sizeof(Uint32)) == 0) {
+            runs.insert(runs.end(), flat.runs.begin() + from, flat.runs.begin() + old);
+            continue;
+        }
+        int first = 0, end = w;
+        while (kept[left + first] == lastPixels_[first]) ++first;
+        while (kept[left + end - 1] == lastPixels_[end - 1]) --end;
+        x0 = std::min(x0, left + first), x1 = std::max(x1, left + end);
         y0 = std::min(y0, y), y1 = y + 1;
-        std::memcpy(kept, lastPixels_.data(), box.w * sizeof(Uint32));
+        std::memcpy(kept + left, lastPixels_.data(), w * sizeof(Uint32));
         FindRow(kept, box.w, y, runs);
     }
     std::swap(flat.runs, runs);
@@ -2063,54 +2204,104 @@ const Painter::Flat& Painter::MergedOf(const Step* first, const Step* last) {
     return flat;
 }
 
-namespace {
-// A component as exactly this widget, or null: a type compare, where a cast must walk the
-// component's class hierarchy.
-template <class T>
-const T* Exactly(const Component* c) {
-    static_assert(std::is_final_v<T>);
-    return typeid(*c) == typeid(T) ? static_cast<const T*>(c) : nullptr;
-}
-}  // namespace
+namespace {}  // namespace
 
 std::uint64_t Painter::Signature(const Node& panel) const {
     Hasher h;
+    marks_.clear();
     const bool caretOn = std::fmod(time_, 1.0) < 0.6;
     // Each node's corner from its parent's, as the walk goes down (ScreenRect walks up).
     auto walk = [&](auto& self, const Node& n, Vec2 parent) -> void {
-        if (!n.IsAlive() || !n.activeSelf()) {
-            h.Add(std::uint64_t{0});
-            return;
-        }
+        const std::size_t mark = marks_.size();
         const Vec2 at{parent.x + n.localPosition.x, parent.y + n.localPosition.y};
-        h.Add(at.x), h.Add(at.y), h.Add(n.size.x), h.Add(n.size.y);
-        for (const auto& comp : n.components()) {
-            if (!comp->IsAlive()) continue;
-            const Component* c = comp.get();
-            if (auto* im = Exactly<Image>(c)) {
-                h.Add(im->sprite), h.Add(im->color), h.Add(static_cast<std::uint64_t>(im->fill));
-                h.Add(im->fillAmount);
-                h.Add(static_cast<std::uint64_t>(im->raycastTarget));
-            } else if (auto* t = Exactly<Text>(c)) {
-                h.Add(t->text), h.Add(t->color);
-                h.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
-                      static_cast<std::uint64_t>(t->align) << 1 | t->richText);
-            } else if (auto* b = Exactly<Button>(c)) {
-                h.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
-            } else if (auto* in = Exactly<InputField>(c)) {
-                h.Add(in->text), h.Add(in->placeholder);
-                h.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
-                if (in->focused) h.Add(composition_);
-            } else if (auto* tg = Exactly<Toggle>(c)) {
-                h.Add(std::uint64_t{4} | tg->isOn << 3);
+        marks_.push_back({&n, 0, 0, {0, 0, 0, 0}, at});
+        Hasher own;
+        if (!n.IsAlive() || !n.activeSelf()) {
+            own.Add(std::uint64_t{0});
+        } else {
+            own.Add(at.x), own.Add(at.y), own.Add(n.size.x), own.Add(n.size.y);
+            for (const auto& comp : n.components()) {
+                if (!comp->IsAlive()) continue;
+                const Component* c = comp.get();
+                if (auto* im = Exactly<Image>(c)) {
+                    own.Add(im->sprite), own.Add(im->color);
+                    own.Add(static_cast<std::uint64_t>(im->fill));
+                    own.Add(im->fillAmount);
+                    own.Add(static_cast<std::uint64_t>(im->raycastTarget));
+                } else if (auto* t = Exactly<Text>(c)) {
+                    own.Add(t->text), own.Add(t->color);
+                    own.Add(static_cast<std::uint64_t>(t->fontSize) << 8 |
+                            static_cast<std::uint64_t>(t->align) << 1 | t->richText);
+                } else if (auto* b = Exactly<Button>(c)) {
+                    own.Add(std::uint64_t{2} | b->pressed << 2 | b->interactable << 3);
+                } else if (auto* in = Exactly<InputField>(c)) {
+                    own.Add(in->text), own.Add(in->placeholder);
+                    own.Add(std::uint64_t{3} | in->focused << 2 | (in->focused && caretOn) << 3);
+                    if (in->focused) own.Add(composition_);
+                } else if (auto* tg = Exactly<Toggle>(c)) {
+                    own.Add(std::uint64_t{4} | tg->isOn << 3);
+                }
             }
+            own.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
+            h.Add(own.h);
+            for (const auto& ch : n.children()) self(self, *ch, at);
         }
-        h.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
-        for (const auto& ch : n.children()) self(self, *ch, at);
+        h.Add(own.h);
+        marks_[mark].hash = own.h;
+        marks_[mark].end = marks_.size();
     };
     const Rect r = panel.ScreenRect();
     walk(walk, panel, {r.x - panel.localPosition.x, r.y - panel.localPosition.y});
     return h.h;
+}
+
+bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
+    const std::vector<Mark>& was = layer.marks;
+    if (was.size() != marks_.size() || layer.flat.pixels.empty()) return false;
+    for (std::size_t i = 0; i < was.size(); ++i)
+        if (was[i].node != marks_[i].node || was[i].end != marks_[i].end) return false;
+    const SDL_Rect box = layer.flat.box;
+    // A changed node may move what it holds (a pressed button's children): its whole subtree,
+    // where it drew, where that lands moved as the node moved, and where it is laid out now
+    // (with a margin for a press and rounding). What would reach out of the layer's box
+    // needs it drawn whole.
+    SDL_Rect part{0, 0, 0, 0};
+    bool inside = true;
+    auto add = [&](SDL_Rect r, bool check) {
+        if (r.w <= 0 || r.h <= 0) return;
+        SDL_Rect both;
+        if (check && !(SDL_IntersectRect(&r, &box, &both) && SDL_RectEquals(&r, &both)))
+            inside = false;
+        if (part.w <= 0)
+            part = r;
+        else
+            SDL_UnionRect(&part, &r, &part);
+    };
+    for (std::size_t i = 0; i < was.size() && inside;) {
+        if (was[i].hash == marks_[i].hash) {
+            ++i;
+            continue;
+        }
+        for (std::size_t j = i; j < marks_[i].end; ++j) {
+            const SDL_Rect d = was[j].drawn;
+            add(d, false);
+            add({d.x + static_cast<int>(std::floor(marks_[j].at.x - was[j].at.x)),
+                 d.y + static_cast<int>(std::floor(marks_[j].at.y - was[j].at.y)), d.w + 1,
+                 d.h + 1},
+                true);
+            const Rect sr = marks_[j].node->ScreenRect();
+            constexpr int kMargin = 4;
+            add({static_cast<int>(std::floor(sr.x)) - kMargin,
+                 static_cast<int>(std::floor(sr.y)) - kMargin,
+                 static_cast<int>(std::ceil(sr.w)) + 2 * kMargin + 1,
+                 static_cast<int>(std::ceil(sr.h)) + 2 * kMargin + 1},
+                false);
+        }
+        i = marks_[i].end;
+    }
+    // Only a part well inside the layer is worth it; the rest is drawn whole.
+    if (!inside || part.w <= 0 || !SDL_IntersectRect(&part, &box, &where)) return false;
+    return static_cast<long>(where.w) * where.h * 2 < static_cast<long>(box.w) * box.h;
 }
 
 void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled) {
@@ -2137,7 +2328,7 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         clip.h = h;
     }
     const bool clipped = image.fill != Image::Fill::None && amount < 1;
-    if (clipped) SDL_RenderSetClipRect(ui_, &clip);
+    if (clipped) UiClip(&clip);
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
     // The first time into a clear layer an opaque picture needs no texture: what it would copy.
     if (!image.sprite.empty() && !clipped && DrawStraight(image.sprite, r, w, h, c)) return;
@@ -2158,7 +2349,7 @@ void Painter::DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disa
         SDL_RenderCopyF(ui_, tex, nullptr, &at);
         Extend(dst);
     }
-    if (clipped) SDL_RenderSetClipRect(ui_, nullptr);
+    if (clipped) UiClip(nullptr);
 }
 
 void Painter::DrawLine(const std::string& s, int size, Color color, SDL_FRect r, int align) {
@@ -2189,6 +2380,18 @@ void Painter::DrawNode(Node& node, Vec2 offset) {
 }
 
 void Painter::DrawOwn(Node& node, Vec2 offset) {
+    nodeBox_ = {0, 0, 0, 0};
+    if (partial_)
+        if (const auto it = passed_.find(&node); it != passed_.end()) {
+            Extend(it->second);
+            if (nodeBox_.w > 0) drawnBy_[&node] = nodeBox_;
+            return;
+        }
+    DrawWidgets(node, offset);
+    if (!gpu_ && nodeBox_.w > 0) drawnBy_[&node] = nodeBox_;
+}
+
+void Painter::DrawWidgets(Node& node, Vec2 offset) {
     const Button* button = node.GetComponent<Button>();
     const bool pressed = button && button->pressed;
     const bool disabled = button && !button->interactable;

@@ -29,6 +29,10 @@ namespace engine::sdl {
 // Each panel is drawn into a layer of its own and kept while nothing drawn in it changes
 // (a signature of what it shows, taken every frame, says when); the frame is the scene with
 // the layers laid over it. Only the top-most panel's backdrop dims what is under it.
+// Changed rectangles as at most `most` rectangles, apart from one another, that cover them all.
+std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most);
+SDL_Rect Bounds(const std::vector<SDL_Rect>& rects);
+
 class Painter {
   public:
     static std::unique_ptr<Painter> Create(const Settings& settings, std::string& error);
@@ -53,8 +57,9 @@ class Painter {
     // pitch bytes a row (the window's own framebuffer, shown without a copy), or into the
     // painter's own when null. A new place is painted whole on the next Draw.
     void DrawInto(void* pixels, int pitch);
-    // What the last frame painted afresh (the rest of the surface was already so); empty when
-    // nothing changed.
+    // What the last frame painted afresh (the rest of the surface was already so): the
+    // rectangles, apart from one another, and their bounds; empty when nothing changed.
+    const std::vector<SDL_Rect>& changedRects() const { return rects_; }
     SDL_Rect changed() const { return clip_; }
     // The next frame paints everything afresh.
     void Invalidate() { wholeNext_ = true; }
@@ -66,6 +71,7 @@ class Painter {
         int texts = 0;      // text blocks drawn last frame
         int shadows = 0;
         int layersDrawn = 0;  // panels drawn afresh last frame (the others came from their layer)
+        int layerParts = 0;   // of those, drawn again only where they changed
         bool whole = false;   // the whole frame was painted
     };
     const Stats& stats() const { return stats_; }
@@ -154,10 +160,20 @@ class Painter {
         std::vector<Run> runs;
         void FindRuns();
     };
+    // A node of a panel as its signature walked it: what it shows, where its subtree's walk
+    // ends, and where it drew when the panel was last drawn.
+    struct Mark {
+        const Node* node;
+        std::uint64_t hash;
+        std::size_t end;
+        SDL_Rect drawn;
+        Vec2 at;  // its corner on screen
+    };
     // A panel drawn into a layer, kept until its signature changes.
     struct Layer {
         std::weak_ptr<Node> node;  // the address may come back for another panel
         std::uint64_t signature = 0;
+        std::vector<Mark> marks;
         Flat flat;
         bool hasBackdrop = false;  // its full-screen dimming, drawn only when top-most
         Color backdrop;
@@ -196,14 +212,29 @@ class Painter {
     void DrawAccelerated(Engine& engine, const View& view);
     void FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color);
     void Composite(const Flat& flat);
-    // What a panel shows, as one number: any change drawn differently changes it.
+    // What a panel shows, as one number: any change drawn differently changes it. Each node's
+    // part of it is kept in marks_.
     std::uint64_t Signature(const Node& panel) const;
+    // Where what changed in a panel since it was last drawn may show (its nodes the same, some
+    // of them showing something else); false when it is drawn whole again.
+    bool ChangedPart(const Layer& layer, SDL_Rect& where) const;
+    // The panel drawn again only within where; false (and nothing kept) when what it drew
+    // reached out of it.
+    bool DrawPart(Node& panel, Layer& layer, SDL_Rect where);
+    void DrawNodes(Node& panel, const Node* dimming);
+    // The layer's pixels within part taken from the work surface, which is clear again.
+    void HoldPart(Layer& layer, SDL_Rect part, bool dimmingChanged);
+    void UiClip(const SDL_Rect* r);
     void Extend(SDL_Rect r);
-    // The part of the screen that changed since the last frame: the whole of it when the view,
-    // the panels open or their order changed; otherwise where actors or panels changed.
-    SDL_Rect FindChanged(Engine& engine, const View& view, const std::vector<Step>& steps);
+    // The parts of the screen that changed since the last frame: the whole of it when the view,
+    // the panels open or their order changed; otherwise where actors or panels changed, in a
+    // few rectangles apart from one another.
+    std::vector<SDL_Rect> FindChanged(Engine& engine, const View& view,
+                                      const std::vector<Step>& steps);
+    static constexpr std::size_t kMostRects = 6;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
+    void DrawWidgets(Node& node, Vec2 offset);
     // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
     void ShadeRect(SDL_Rect box, Color c);
     void ShadeLayer(SDL_Rect box, Color c);
@@ -221,7 +252,8 @@ class Painter {
     SDL_Renderer* ui_ = nullptr;        // the panels, into work_; owns pictures and text
     std::unordered_map<const Node*, Layer> layers_;
     std::vector<Merged> merged_;
-    SDL_Rect clip_{0, 0, 0, 0};  // what this frame paints
+    SDL_Rect clip_{0, 0, 0, 0};    // what this frame paints now
+    std::vector<SDL_Rect> rects_;  // what this frame paints, apart
     struct Seen {
         std::weak_ptr<Node> node;
         std::uint64_t hash = 0;
@@ -355,6 +387,12 @@ class Painter {
     // the screen: stretched straight into it (the copy its texture would make), the texture
     // made only when drawn again. False when it was not.
     bool DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint);
+    mutable std::vector<Mark> marks_;                    // of the panel last signed
+    std::unordered_map<const Node*, SDL_Rect> drawnBy_;  // where each node drew, as it draws
+    std::unordered_map<const Node*, SDL_Rect> passed_;   // not drawn again: where they drew
+    SDL_Rect nodeBox_{0, 0, 0, 0};                       // where the node drawing drew
+    bool partial_ = false;                               // drawing only within partClip_
+    SDL_Rect partClip_{0, 0, 0, 0};
     std::set<SizedKey<std::string>, SizedLess> straight_;  // pictures drawn so
     // Full-screen storage made on a thread while the first panel is drawn, each page already
     // handed out: the next layers' first writes cost the frame's thread no page faults.

@@ -554,21 +554,25 @@ void WindowBackend::Present() {
     // would blur it, and costs a fraction of filtering the whole frame.
     const int k = box.w / kW;
     const bool multiple = k >= 1 && box.w == kW * k && box.h == kH * k;
-    SDL_Rect changed = painter_->changed();
-    if (repaint || !multiple) changed = {0, 0, kW, kH};
-    SDL_Rect shown{box.x + changed.x * k, box.y + changed.y * k, changed.w * k, changed.h * k};
+    std::vector<SDL_Rect> changed = painter_->changedRects();
+    if (repaint || !multiple) changed = {SDL_Rect{0, 0, kW, kH}};
+    std::vector<SDL_Rect> shown;
+    for (const SDL_Rect& c : changed)
+        shown.push_back({box.x + c.x * k, box.y + c.y * k, c.w * k, c.h * k});
     if (!multiple) {
         if (sameFormat)
             SDL_SoftStretchLinear(frame, nullptr, screen, &box);
         else
             SDL_BlitScaled(frame, nullptr, screen, &box);
-    } else if (changed.w > 0 && changed.h > 0 && !direct_) {
-        if (k == 1)
-            SDL_BlitSurface(frame, &changed, screen, &shown);
-        else if (sameFormat)
-            SDL_SoftStretch(frame, &changed, screen, &shown);
-        else
-            SDL_BlitScaled(frame, &changed, screen, &shown);
+    } else if (!direct_) {
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            if (k == 1)
+                SDL_BlitSurface(frame, &changed[i], screen, &shown[i]);
+            else if (sameFormat)
+                SDL_SoftStretch(frame, &changed[i], screen, &shown[i]);
+            else
+                SDL_BlitScaled(frame, &changed[i], screen, &shown[i]);
+        }
     }
     if (std::chrono::steady_clock::now() < nextPresent_)
         std::this_thread::sleep_until(nextPresent_);
@@ -578,8 +582,8 @@ void WindowBackend::Present() {
         SDL_UpdateWindowSurface(window_);
     else if (!multiple)
         SDL_UpdateWindowSurfaceRects(window_, &box, 1);
-    else if (changed.w > 0 && changed.h > 0)
-        SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    else if (!shown.empty())
+        SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
 }
 
 bool WindowBackend::SaveScreenshot(Engine& engine, const std::string& path, std::string& error) {

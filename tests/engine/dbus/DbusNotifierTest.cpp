@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -46,7 +49,8 @@ class PrivateBus {
                          environ) != 0)
             pid_ = 0;
         posix_spawn_file_actions_destroy(&quiet);
-        for (int i = 0; i < 200 && !std::filesystem::exists(dir_ / "bus"); ++i)
+        // The socket's file shows up before the daemon listens on it: ready once it answers.
+        for (int i = 0; i < 200 && !Answers(dir_ / "bus"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
     }
@@ -57,10 +61,25 @@ class PrivateBus {
             waitpid(pid_, nullptr, 0);
         }
     }
-    bool running() const { return pid_ > 0 && std::filesystem::exists(dir_ / "bus"); }
+    bool running() const { return pid_ > 0 && Answers(dir_ / "bus"); }
     const std::string& address() const { return address_; }
 
   private:
+    static bool Answers(const std::filesystem::path& socketPath) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string p = socketPath.string();
+        if (p.size() >= sizeof(addr.sun_path)) {
+            close(fd);
+            return false;
+        }
+        std::copy(p.begin(), p.end(), addr.sun_path);
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        close(fd);
+        return ok;
+    }
     TempDir dir_{"dbus"};
     std::string address_;
     pid_t pid_ = 0;

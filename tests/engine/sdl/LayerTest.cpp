@@ -88,6 +88,17 @@ TEST(Layers, RedrawnOnEveryChangeThatShows) {
              im->fill = engine::Image::Fill::Horizontal;
              im->fillAmount = 0.5f;
          }},
+        {"text taller than its box",
+         [&] {
+             w("tipsTxt")->GetComponent<engine::Text>()->text = "一\n二\n三\n四";
+             w("tipsTxt")->size.y = 20;
+         }},
+        {"text outgrows its box",
+         [&] {
+             w("tipsTxt")->GetComponent<engine::Text>()->text =
+                 "第一行很长很长很长很长很长很长很长很长很长很长很长很长很长很长\n第二行\n第三行\n"
+                 "第四行\n第五行\n第六行\n第七行\n第八行";
+         }},
         {"child added",
          [&] {
              engine::Node* n = w("frame")->CreateChild("extra");
@@ -122,6 +133,7 @@ TEST(Layers, ALabelChangedRepaintsAroundIt) {
     ASSERT_TRUE(tips);
     tips->GetComponent<engine::Text>()->color = {255, 40, 40, 255};
     kept->Draw(t.engine());
+    EXPECT_EQ(kept->stats().layerParts, 1) << "drawn again only around the label";
     const SDL_Rect got = kept->changed();
     const engine::Rect r = tips->ScreenRect();
     const SDL_Rect around{int(r.x) - 8, int(r.y) - 8, int(r.w) + 16, int(r.h) + 16};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -84,6 +85,12 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
          [&] {
              shapescene::Demon(e, {2, 0, 2}, 0.8f);
          }},
+        // Far apart (the pebble thrown far behind), each is painted in a rectangle of its own.
+        {"hero steps as the pebble rolls",
+         [&] {
+             Named(e, "player")->localPosition.x -= 0.4f;
+             pebble.localPosition = {-2, 0, 9};
+         }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
@@ -92,6 +99,9 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
         kept->Draw(e);
         EXPECT_FALSE(kept->stats().whole) << "the camera stands still";
         EXPECT_GT(kept->changed().w * kept->changed().h, 0);
+        if (std::string(name).find("as the pebble") != std::string::npos) {
+            EXPECT_GE(kept->changedRects().size(), 2u);
+        }
         auto fresh = MakePainter();
         fresh->Draw(e);
         EXPECT_EQ(Differing(kept->surface(), fresh->surface()), 0);
@@ -190,3 +200,46 @@ TEST(Repaint, APictureDrawnAgainIsTheSamePicture) {
 }
 
 }  // namespace
+
+// The changed rectangles are painted one by one: together they must cover every change,
+// no pixel twice, and a change far from the others keeps a rectangle of its own.
+TEST(Repaint, ChangedRectanglesCoverAllApartFromOneAnother) {
+    using R = SDL_Rect;
+    struct Case {
+        const char* name;
+        std::vector<R> in;
+        std::size_t most, expect;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}, 6, 0},
+        {"empty ones dropped", {{5, 5, 0, 10}, {5, 5, 10, -1}}, 6, 0},
+        {"one", {{10, 10, 50, 50}}, 6, 1},
+        {"overlapping", {{10, 10, 50, 50}, {40, 40, 50, 50}}, 6, 1},
+        {"near", {{10, 10, 50, 50}, {62, 10, 50, 50}}, 6, 1},
+        {"far apart", {{0, 0, 40, 40}, {600, 1200, 40, 40}}, 6, 2},
+        {"a union reaching a third",
+         {{0, 0, 300, 40}, {0, 400, 300, 40}, {100, 30, 100, 380}},
+         6,
+         1},
+        {"more than the most",
+         {{0, 0, 40, 40}, {600, 0, 40, 40}, {0, 1200, 40, 40}, {600, 1200, 40, 40}},
+         3,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<R> out = engine::sdl::MergeChanged(c.in, c.most);
+        EXPECT_EQ(out.size(), c.expect);
+        for (const R& r : c.in) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            const bool covered = std::any_of(out.begin(), out.end(), [&](const R& o) {
+                R both;
+                return SDL_IntersectRect(&r, &o, &both) && both.w == r.w && both.h == r.h;
+            });
+            EXPECT_TRUE(covered) << r.x << "," << r.y;
+        }
+        for (std::size_t i = 0; i < out.size(); ++i)
+            for (std::size_t j = i + 1; j < out.size(); ++j)
+                EXPECT_FALSE(SDL_HasIntersection(&out[i], &out[j])) << i << " and " << j;
+    }
+}
