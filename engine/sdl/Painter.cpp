@@ -360,15 +360,17 @@ void TouchPages(void* data, std::size_t bytes) {
 }  // namespace
 
 struct Painter::Touched {
-    static constexpr int kCount = 2;  // the start screen's second panel: its work and its layer
+    // The start screen's second panel: the work surface after the first layer took it, and
+    // the second layer's own storage.
+    static constexpr std::size_t kScreen = static_cast<std::size_t>(kW) * kH;
+    static constexpr std::size_t kSizes[] = {kScreen, kScreen / 2};
     std::vector<Pixels> ready;
     std::atomic<bool> done{false};
     std::thread thread;
     Touched() {
         thread = std::thread([this] {
-            constexpr std::size_t n = static_cast<std::size_t>(kW) * kH;
             std::vector<Pixels> made;
-            for (int i = 0; i < kCount; ++i) {
+            for (std::size_t n : kSizes) {
                 made.emplace_back(n);
                 TouchPages(made.back().data(), n * sizeof(Uint32));
             }
@@ -379,11 +381,18 @@ struct Painter::Touched {
     ~Touched() { thread.join(); }
 };
 
-bool Painter::TakeTouched(Pixels& p) {
-    if (!touched_ || !touched_->done.load(std::memory_order_acquire) || touched_->ready.empty())
-        return false;
-    p = std::move(touched_->ready.back());
-    touched_->ready.pop_back();
+bool Painter::TakeTouched(Pixels& p, std::size_t n) {
+    if (!touched_ || !touched_->done.load(std::memory_order_acquire)) return false;
+    // The smallest that holds n, and not much more: a small layer keeps what it takes.
+    std::vector<Pixels>& ready = touched_->ready;
+    auto best = ready.end();
+    for (auto it = ready.begin(); it != ready.end(); ++it)
+        if (it->size() >= n && n >= it->size() / 8 &&
+            (best == ready.end() || it->size() < best->size()))
+            best = it;
+    if (best == ready.end()) return false;
+    p = std::move(*best);
+    ready.erase(best);
     return true;
 }
 
@@ -1982,7 +1991,10 @@ bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
 void Painter::DrawLayer(Node& panel, Layer& layer) {
     // SDL's video is up by now (its start may fork): storage for the next layers is made on a
     // thread while this one is drawn.
-    if (!touched_ && !gpu_) touched_ = std::make_unique<Touched>();
+    if (!touched_ && !gpu_ && frames_ == 0) touched_ = std::make_unique<Touched>();
+    // What the start did not take is given back after a second.
+    if (touched_ && frames_ > 60 && touched_->done.load(std::memory_order_acquire))
+        touched_->ready.clear();
     SDL_Rect part;
     if (ChangedPart(layer, part) && DrawPart(panel, layer, part)) {
         layer.marks = marks_;
@@ -2025,7 +2037,7 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
             std::fill_n(lastPixels_.data(), n, 0u);
             workPixels_ = std::move(lastPixels_);
         } else {
-            if (!TakeTouched(workPixels_)) workPixels_ = Pixels(n);
+            if (!TakeTouched(workPixels_, n)) workPixels_ = Pixels(n);
         }
         work_->pixels = workPixels_.data();
         return;
@@ -2034,7 +2046,7 @@ void Painter::DrawLayer(Node& panel, Layer& layer) {
         std::swap(flat.pixels, lastPixels_);
         flat.box = box;
         const std::size_t size = static_cast<std::size_t>(box.w) * box.h;
-        if (flat.pixels.size() < size) TakeTouched(flat.pixels);
+        if (flat.pixels.size() < size) TakeTouched(flat.pixels, size);
         flat.pixels.resize(size);
         for (int y = 0; y < box.h; ++y) {
             Uint32* row = workRow(y);

@@ -398,8 +398,9 @@ class Painter {
     // handed out: the next layers' first writes cost the frame's thread no page faults.
     struct Touched;
     std::unique_ptr<Touched> touched_;
-    // Gives p clear touched storage of a full screen when one is ready; false when none is.
-    bool TakeTouched(Pixels& p);
+    // Gives p clear touched storage for n pixels of a layer when some of about that size is
+    // ready; false when none is.
+    bool TakeTouched(Pixels& p, std::size_t n);
 };
 
 }  // namespace engine::sdl
