@@ -2157,8 +2157,48 @@ const Painter::Flat& Painter::FlatOf(const std::vector<Step>& steps, Unit u) {
 void Painter::Composite(const std::vector<Step>& steps, const std::vector<Unit>& units) {
     for (const Unit u : units) {
         if (u.end - u.begin == 1 && steps[u.begin].dim)
-            ShadeRect({0, 0, kW, kH}, steps[u.begin].layer->backdrop);
-        Composite(FlatOf(steps, u));
+            CompositeDimmed(steps[u.begin].layer->flat, steps[u.begin].layer->backdrop);
+        else
+            Composite(FlatOf(steps, u));
+    }
+}
+
+void Painter::CompositeDimmed(const Flat& flat, Color c) {
+    // Row by row, the dimming and the layer over it while the row is in the cache; not under
+    // the layer's opaque runs, which replace what is there. The same arithmetic as dimming
+    // the whole and laying the layer over it after.
+    SDL_RenderFlush(renderer_);
+    const Uint32 a = c.a + (c.a >> 7);
+    const Uint32 ia = 256 - a;
+    const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
+    const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
+    auto shade = [&](Uint32* row, int x0, int x1) {
+        if (x1 > x0) BlendRow(row + x0, x1 - x0, ia, srb, sg);
+    };
+    auto* base = static_cast<Uint8*>(surface_->pixels);
+    const int end = clip_.x + clip_.w;
+    auto it = std::lower_bound(flat.runs.begin(), flat.runs.end(), clip_.y - flat.box.y,
+                               [](const Flat::Run& r, int y) { return r.y < y; });
+    for (int y = clip_.y; y < clip_.y + clip_.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
+        const int ly = y - flat.box.y;
+        int x = clip_.x;
+        for (; it != flat.runs.end() && it->y == ly; ++it) {
+            const int r0 = std::max(flat.box.x + it->x0, x),
+                      r1 = std::min(flat.box.x + it->x1, end);
+            if (r1 <= r0) continue;
+            shade(row, x, r0);
+            const Uint32* from =
+                flat.pixels.data() + static_cast<std::size_t>(ly) * flat.box.w + (r0 - flat.box.x);
+            if (it->opaque) {
+                std::memcpy(row + r0, from, (r1 - r0) * sizeof(Uint32));
+            } else {
+                shade(row, r0, r1);
+                OverRow(row + r0, from, r1 - r0);
+            }
+            x = r1;
+        }
+        shade(row, x, end);
     }
 }
 

@@ -212,6 +212,8 @@ class Painter {
     void DrawAccelerated(Engine& engine, const View& view);
     void FillAccelerated(const SDL_FPoint* pts, int n, SDL_Color color);
     void Composite(const Flat& flat);
+    // The top-most backdrop's dimming over what this frame paints, with its layer over it.
+    void CompositeDimmed(const Flat& flat, Color backdrop);
     // What a panel shows, as one number: any change drawn differently changes it. Each node's
     // part of it is kept in marks_.
     std::uint64_t Signature(const Node& panel) const;
