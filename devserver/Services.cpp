@@ -89,7 +89,7 @@ struct Request {
     std::string body;
     std::size_t bodyBytes = 0;
     bool held = false;     // its answer was held back once already
-    bool refused = false;  // its body ran past the bound
+    bool refused = false;  // its body ran, or was announced, past the bound
 };
 
 struct Answer {
@@ -409,8 +409,12 @@ struct Services::Impl {
             if (!HeadInBounds(c, url)) return self->Send(c, method, url, {431, "", "text/plain"});
             const char* length =
                 Mhd().lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-            if (length && std::strtoull(length, nullptr, 10) > kMaxBodyBytes)
-                return self->Send(c, method, url, {413, "", "text/plain"});
+            // Refused as a body that runs past the bound is: a client sending it anyway
+            // would otherwise lose the refusal to a reset.
+            if (length && std::strtoull(length, nullptr, 10) > kMaxBodyBytes) {
+                req->refused = true;
+                return self->RefuseBody(c) ? MHD_YES : MHD_NO;
+            }
             self->Watch(c, kBodyDeadlineMs);
             return MHD_YES;
         }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include <cstdlib>
@@ -166,6 +168,35 @@ TEST(SdlWindow, TypingEditingAndSubmittingAnInputField) {
     EXPECT_EQ(submitted, "礼");
     window->PollEvents(e);
     EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+// The painter made ahead on a thread (while the save is checked) is the one the window draws
+// with, and its frame is the one a painter made as the window opens draws.
+TEST(SdlWindow, PainterMadeAheadDrawsTheSameFrame) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const TempDir tmp("ahead");
+    auto shot = [&](bool ahead, const std::string& name) {
+        TestGame t;
+        shapescene::Battle(t.engine());
+        t.Step();
+        engine::sdl::Settings settings;
+        settings.renderer = "software";
+        if (ahead) engine::sdl::PrepareWindow(settings);
+        std::string error;
+        auto w = WindowBackend::Open(settings, error);
+        EXPECT_TRUE(w) << error;
+        if (!w) return std::string();
+        w->Draw(t.engine());
+        w->Draw(t.engine());
+        const std::string path = tmp / name;
+        EXPECT_TRUE(w->SaveScreenshot(t.engine(), path, error)) << error;
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    const std::string made = shot(false, "made.png");
+    const std::string ahead = shot(true, "ahead.png");
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(made == ahead) << "the frames differ";
 }
 
 TEST(SdlWindow, ScreenshotIsTheFrameShown) {
