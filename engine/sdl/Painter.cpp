@@ -1715,22 +1715,6 @@ SDL_Texture* Painter::MakePicture(SDL_Surface* source, int border, int w, int h,
     return nullptr;
 }
 
-void Painter::ShadeRect(SDL_Rect box, Color c) {
-    // SDL's blended fill is slow on a software target (a full-screen backdrop took 3 ms);
-    // this blends two channels per multiply straight into the surface.
-    const SDL_Rect screen = clip_;  // the frame paints only what changed
-    if (!SDL_IntersectRect(&box, &screen, &box)) return;
-    SDL_RenderFlush(renderer_);         // what was queued lands first
-    const Uint32 a = c.a + (c.a >> 7);  // 0..256
-    const Uint32 ia = 256 - a;
-    const Uint32 src = static_cast<Uint32>(c.r) << 16 | static_cast<Uint32>(c.g) << 8 | c.b;
-    const Uint32 srb = (src & 0xFF00FF) * a, sg = (src & 0x00FF00) * a;
-    auto* base = static_cast<Uint8*>(surface_->pixels);
-    const int pitch = surface_->pitch;
-    for (int y = box.y; y < box.y + box.h; ++y)
-        BlendRow(reinterpret_cast<Uint32*>(base + y * pitch) + box.x, box.w, ia, srb, sg);
-}
-
 void Painter::ShadeLayer(SDL_Rect box, Color c) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) return;
@@ -1776,6 +1760,13 @@ void Painter::Extend(SDL_Rect r) {
 }
 
 namespace {
+// Nothing of r (an empty one has nothing) lies out of outer.
+bool Inside(const SDL_Rect& r, const SDL_Rect& outer) {
+    SDL_Rect both;
+    return r.w <= 0 || r.h <= 0 ||
+           (SDL_IntersectRect(&r, &outer, &both) && SDL_RectEquals(&both, &r));
+}
+
 SDL_Rect Outer(SDL_FRect r) {
     const int x = static_cast<int>(std::floor(r.x)), y = static_cast<int>(std::floor(r.y));
     return {x, y, static_cast<int>(std::ceil(r.x + r.w)) - x + 1,
@@ -1945,17 +1936,12 @@ bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
     const Color backdrop = dimming ? dimming->GetComponent<Image>()->color : Color{};
     if (hasBackdrop != layer.hasBackdrop || (hasBackdrop && !(backdrop == layer.backdrop)))
         return false;
-    const std::vector<Mark> was = layer.marks;
+    const std::vector<Mark>& was = layer.marks;
     // A node that did not change draws as it drew: one that drew nothing in the part is
     // passed over, its box as it was.
-    std::vector<bool> changed(marks_.size(), false);
-    for (std::size_t i = 0; i < marks_.size(); ++i)
-        if (was[i].hash != marks_[i].hash)
-            std::fill(changed.begin() + static_cast<std::ptrdiff_t>(i),
-                      changed.begin() + static_cast<std::ptrdiff_t>(marks_[i].end), true);
     passed_.clear();
     for (std::size_t j = 0; j < marks_.size(); ++j)
-        if (!changed[j] && !SDL_HasIntersection(&was[j].drawn, &where))
+        if (!changed_[j] && !SDL_HasIntersection(&was[j].drawn, &where))
             passed_.emplace(marks_[j].node, was[j].drawn);
     partial_ = true;
     partClip_ = where;
@@ -1968,16 +1954,8 @@ bool Painter::DrawPart(Node& panel, Layer& layer, SDL_Rect where) {
     const SDL_Rect screen{0, 0, kW, kH};
     if (!SDL_IntersectRect(&box, &screen, &box)) box = {0, 0, 0, 0};
     bool inside = SDL_RectEquals(&box, &layer.flat.box);
-    for (std::size_t i = 0; i < marks_.size() && inside; ++i) {
-        if (was[i].hash == marks_[i].hash) continue;
-        for (std::size_t j = i; j < marks_[i].end && inside; ++j) {
-            SDL_Rect both;
-            const SDL_Rect& d = marks_[j].drawn;
-            inside = d.w <= 0 || d.h <= 0 ||
-                     (SDL_IntersectRect(&d, &where, &both) && SDL_RectEquals(&both, &d));
-        }
-        i = marks_[i].end - 1;
-    }
+    for (std::size_t j = 0; j < marks_.size() && inside; ++j)
+        inside = !changed_[j] || Inside(marks_[j].drawn, where);
     if (!inside) {  // the work surface clear again, for the whole drawing
         auto* base = static_cast<Uint8*>(work_->pixels);
         for (int y = where.y; y < where.y + where.h; ++y)
@@ -2295,11 +2273,11 @@ std::uint64_t Painter::Signature(const Node& panel) const {
                 }
             }
             own.Add(static_cast<std::uint64_t>(n.children().size()) << 32);
-            h.Add(own.h);
-            for (const auto& ch : n.children()) self(self, *ch, at);
         }
         h.Add(own.h);
         marks_[mark].hash = own.h;
+        if (n.IsAlive() && n.activeSelf())
+            for (const auto& ch : n.children()) self(self, *ch, at);
         marks_[mark].end = marks_.size();
     };
     const Rect r = panel.ScreenRect();
@@ -2307,7 +2285,7 @@ std::uint64_t Painter::Signature(const Node& panel) const {
     return h.h;
 }
 
-bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
+bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) {
     const std::vector<Mark>& was = layer.marks;
     if (was.size() != marks_.size() || layer.flat.pixels.empty()) return false;
     for (std::size_t i = 0; i < was.size(); ++i)
@@ -2317,13 +2295,12 @@ bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
     // where it drew, where that lands moved as the node moved, and where it is laid out now
     // (with a margin for a press and rounding). What would reach out of the layer's box
     // needs it drawn whole.
+    changed_.assign(marks_.size(), false);
     SDL_Rect part{0, 0, 0, 0};
     bool inside = true;
     auto add = [&](SDL_Rect r, bool check) {
         if (r.w <= 0 || r.h <= 0) return;
-        SDL_Rect both;
-        if (check && !(SDL_IntersectRect(&r, &box, &both) && SDL_RectEquals(&r, &both)))
-            inside = false;
+        if (check && !Inside(r, box)) inside = false;
         if (part.w <= 0)
             part = r;
         else
@@ -2335,6 +2312,7 @@ bool Painter::ChangedPart(const Layer& layer, SDL_Rect& where) const {
             continue;
         }
         for (std::size_t j = i; j < marks_[i].end; ++j) {
+            changed_[j] = true;
             const SDL_Rect d = was[j].drawn;
             add(d, false);
             add({d.x + static_cast<int>(std::floor(marks_[j].at.x - was[j].at.x)),

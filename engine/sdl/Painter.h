@@ -219,7 +219,8 @@ class Painter {
     std::uint64_t Signature(const Node& panel) const;
     // Where what changed in a panel since it was last drawn may show (its nodes the same, some
     // of them showing something else); false when it is drawn whole again.
-    bool ChangedPart(const Layer& layer, SDL_Rect& where) const;
+    // Notes in changed_ which nodes drew something else (a changed node's whole subtree).
+    bool ChangedPart(const Layer& layer, SDL_Rect& where);
     // The panel drawn again only within where; false (and nothing kept) when what it drew
     // reached out of it.
     bool DrawPart(Node& panel, Layer& layer, SDL_Rect where);
@@ -237,8 +238,7 @@ class Painter {
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);
     void DrawWidgets(Node& node, Vec2 offset);
-    // Into the frame (the backdrop) or, with the layer's premultiplied alpha, into a layer.
-    void ShadeRect(SDL_Rect box, Color c);
+    // A translucent box into a layer, with the layer's premultiplied alpha.
     void ShadeLayer(SDL_Rect box, Color c);
     void DrawImage(const Image& image, SDL_FRect r, bool pressed, bool disabled);
     void DrawText(const Text& text, SDL_FRect r);
@@ -392,6 +392,7 @@ class Painter {
     mutable std::vector<Mark> marks_;                    // of the panel last signed
     std::unordered_map<const Node*, SDL_Rect> drawnBy_;  // where each node drew, as it draws
     std::unordered_map<const Node*, SDL_Rect> passed_;   // not drawn again: where they drew
+    std::vector<bool> changed_;                          // by mark, of the panel drawn in part
     SDL_Rect nodeBox_{0, 0, 0, 0};                       // where the node drawing drew
     bool partial_ = false;                               // drawing only within partClip_
     SDL_Rect partClip_{0, 0, 0, 0};
