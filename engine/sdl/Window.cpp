@@ -554,9 +554,10 @@ void WindowBackend::Present() {
     // would blur it, and costs a fraction of filtering the whole frame.
     const int k = box.w / kW;
     const bool multiple = k >= 1 && box.w == kW * k && box.h == kH * k;
-    std::vector<SDL_Rect> changed = painter_->changedRects();
-    if (repaint || !multiple) changed = {SDL_Rect{0, 0, kW, kH}};
-    std::vector<SDL_Rect> shown;
+    static const std::vector<SDL_Rect> kWhole{{0, 0, kW, kH}};
+    const std::vector<SDL_Rect>& changed = repaint || !multiple ? kWhole : painter_->changedRects();
+    std::vector<SDL_Rect>& shown = shownRects_;  // kept: no allocation a frame
+    shown.clear();
     for (const SDL_Rect& c : changed)
         shown.push_back({box.x + c.x * k, box.y + c.y * k, c.w * k, c.h * k});
     if (!multiple) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Backend.h"
 #include "engine/sdl/Painter.h"
@@ -62,8 +63,9 @@ class WindowBackend final : public Backend {
     // surface, which may come back at the same address).
     SDL_Surface* shownOn_ = nullptr;
     int shownW_ = 0, shownH_ = 0;
-    bool repaintPending_ = false;  // a new window surface: shown whole
-    bool direct_ = false;          // the painter draws into the window surface itself
+    bool repaintPending_ = false;       // a new window surface: shown whole
+    std::vector<SDL_Rect> shownRects_;  // what the last present updated, in window pixels
+    bool direct_ = false;               // the painter draws into the window surface itself
     // Paints a new window surface's bars and points the painter at where it draws.
     void AimAtWindow();
     std::chrono::steady_clock::time_point nextPresent_{};  // on a fixed schedule, so no drift
