@@ -21,6 +21,15 @@
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
 
+// The fills the frame spends most on, also built for AVX2 and chosen as the program loads:
+// integer work and scalar float arithmetic alone (no fused multiply-add), so both give the
+// same pixels.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IDLERPG_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define IDLERPG_WIDE
+#endif
+
 namespace engine::sdl {
 namespace {
 
@@ -652,8 +661,8 @@ struct Edges {
 };
 }  // namespace
 
-void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
-                         std::uint8_t owner) {
+IDLERPG_WIDE void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
+                                      std::uint8_t owner) {
     // Pixel centres inside the polygon, top-left inclusive: polygons sharing an edge leave
     // neither a gap nor an overlap.
     const Edges edges(s, m, clip_);
@@ -666,11 +675,19 @@ void Painter::FillConvex(const SDL_FPoint* s, int m, SDL_Color color, bool mark,
         auto* row = reinterpret_cast<Uint32*>(base + y * surface_->pitch);
         std::fill(row + x0, row + x1, px);
         if (!mark) continue;
-        Own(owners_.data() + y * kW + x0, x1 - x0, owner);
+        if (owner != 0) {
+            Own(owners_.data() + y * kW + x0, x1 - x0, owner);
+            owned_.Add(y, x0, x1);
+            continue;
+        }
+        // Nobody's face: it changes whose pixels only over an actor's, all nobody's elsewhere.
+        if (y < owned_.y0 || y >= owned_.y1) continue;
+        const int from = std::max(x0, owned_.x0), to = std::min(x1, owned_.x1);
+        if (from < to) Own(owners_.data() + y * kW + from, to - from, 0);
     }
 }
 
-void Painter::Own(std::uint8_t* own, int n, std::uint8_t owner) {
+IDLERPG_WIDE void Painter::Own(std::uint8_t* own, int n, std::uint8_t owner) {
     // A face's pixels become its actor's; whose they were is noted, as only an actor a face
     // was filled over shows a silhouette. Sixteen at a time, as mostly the pixels were
     // nobody's or the same actor's.
@@ -1484,6 +1501,7 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
         coveredOwners_.fill(false);
         for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
             std::fill_n(owners_.begin() + y * kW + clip_.x, clip_.w, std::uint8_t{0});
+        owned_ = {};
     }
     if (!groundLayer)
         std::stable_sort(

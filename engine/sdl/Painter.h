@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -296,6 +297,19 @@ class Painter {
     Polys silhouetteTris_;
     std::vector<std::uint8_t> owners_;       // per pixel, whose face was filled last
     std::array<bool, 256> coveredOwners_{};  // whose pixels a later face was filled over
+    // The box of the pixels an actor's face was filled into since owners_ was cleared: all
+    // outside it are still nobody's.
+    struct Owned {
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        void Add(int y, int from, int to) {
+            if (y1 <= y0) {
+                x0 = from, x1 = to, y0 = y, y1 = y + 1;
+                return;
+            }
+            x0 = std::min(x0, from), x1 = std::max(x1, to);
+            y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+    } owned_;
     void Own(std::uint8_t* own, int n, std::uint8_t owner);
     std::vector<const Node*> silhouetteNodes_;
     std::vector<Color> silhouetteColors_;
