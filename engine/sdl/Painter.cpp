@@ -15,6 +15,9 @@
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #endif
 
 #include "engine/Shape.h"
@@ -1200,12 +1203,81 @@ struct ShadowRay {
     float inner;       // its darkness at the centre
 };
 
+#if defined(__SSE2__)
+// Four pixels darkened, each channel times its keep over 256 (in 16-bit lanes: at most
+// 255 × 256), where on is set.
+inline void Darken4(Uint32* px, __m128i keep, __m128 on) {
+    const __m128i none = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i k16 = _mm_packs_epi32(keep, keep);
+    const __m128i pair = _mm_unpacklo_epi16(k16, k16);
+    const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
+    const __m128i dark = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+    const __m128i mask = _mm_castps_si128(on);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(px),
+                     _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, p)));
+}
+#endif
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IDLERPG_SHADOW8 1
+// Eight pixels at a time where AVX2 is: the same arithmetic lane by lane (no fused
+// multiply-add), then darkened four at a time as below. Gives the pixel it stopped at.
+template <bool kSoft>
+__attribute__((target("avx2"))) int ShadowRow8(Uint32* __restrict px, int i, int n,
+                                               const ShadowRay& r) {
+    const __m256 rx = _mm256_set1_ps(r.row.x), ry = _mm256_set1_ps(r.row.y),
+                 rz = _mm256_set1_ps(r.row.z);
+    const __m256 sx = _mm256_set1_ps(r.step.x), sy = _mm256_set1_ps(r.step.y),
+                 sz = _mm256_set1_ps(r.step.z);
+    const __m256 height = _mm256_set1_ps(r.height), ex = _mm256_set1_ps(r.ex),
+                 ez = _mm256_set1_ps(r.ez);
+    const __m256 cx = _mm256_set1_ps(r.cx), cz = _mm256_set1_ps(r.cz), r2 = _mm256_set1_ps(r.r2);
+    const __m256 inner = _mm256_set1_ps(r.inner), one = _mm256_set1_ps(1),
+                 half = _mm256_set1_ps(0.5f);
+    const __m256 level = _mm256_set1_ps(-1e-5f), zero = _mm256_setzero_ps();
+    const __m256i full = _mm256_set1_epi32(256);
+    __m256 k = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(i)),
+                             _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    for (; i + 8 <= n; i += 8, k = _mm256_add_ps(k, _mm256_set1_ps(8))) {
+        const __m256 dx = _mm256_add_ps(rx, _mm256_mul_ps(sx, k)),
+                     dy = _mm256_add_ps(ry, _mm256_mul_ps(sy, k)),
+                     dz = _mm256_add_ps(rz, _mm256_mul_ps(sz, k));
+        const __m256 t = _mm256_div_ps(height, dy);
+        const __m256 hx = _mm256_sub_ps(_mm256_add_ps(ex, _mm256_mul_ps(dx, t)), cx);
+        const __m256 hz = _mm256_sub_ps(_mm256_add_ps(ez, _mm256_mul_ps(dz, t)), cz);
+        const __m256 q = _mm256_add_ps(_mm256_mul_ps(hx, hx), _mm256_mul_ps(hz, hz));
+        const __m256 on =
+            _mm256_and_ps(_mm256_cmp_ps(dy, level, _CMP_LE_OS), _mm256_cmp_ps(q, r2, _CMP_LT_OS));
+        if (_mm256_movemask_ps(on) == 0) continue;
+        const __m256 alpha =
+            kSoft ? _mm256_mul_ps(inner, _mm256_sub_ps(one, _mm256_sqrt_ps(_mm256_div_ps(q, r2))))
+                  : inner;
+        const __m256i keep = _mm256_sub_epi32(
+            full, _mm256_cvttps_epi32(_mm256_add_ps(_mm256_max_ps(alpha, zero), half)));
+        Darken4(px + i, _mm256_castsi256_si128(keep), _mm256_castps256_ps128(on));
+        Darken4(px + i + 4, _mm256_extracti128_si256(keep, 1), _mm256_extractf128_ps(on, 1));
+    }
+    return i;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // One row of a blob shadow: each pixel's ray meets the ground, and the disc darkens by the
-// distance of that point from the centre. Four pixels at a time where SSE2 is, with the same
-// arithmetic as one at a time, so both give the same picture.
+// distance of that point from the centre. Four pixels at a time where SSE2 is (eight where
+// AVX2 is), with the same arithmetic as one at a time, so all give the same picture.
 template <bool kSoft>
 void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
     int i = begin;
+#if defined(IDLERPG_SHADOW8)
+    if (HasAvx2()) i = ShadowRow8<kSoft>(px, i, n, r);
+#endif
 #if defined(__SSE2__)
     const __m128 rx = _mm_set1_ps(r.row.x), ry = _mm_set1_ps(r.row.y), rz = _mm_set1_ps(r.row.z);
     const __m128 sx = _mm_set1_ps(r.step.x), sy = _mm_set1_ps(r.step.y), sz = _mm_set1_ps(r.step.z);
@@ -1213,9 +1285,8 @@ void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
     const __m128 cx = _mm_set1_ps(r.cx), cz = _mm_set1_ps(r.cz), r2 = _mm_set1_ps(r.r2);
     const __m128 inner = _mm_set1_ps(r.inner), one = _mm_set1_ps(1), half = _mm_set1_ps(0.5f);
     const __m128 level = _mm_set1_ps(-1e-5f), zero = _mm_setzero_ps();
-    const __m128i full = _mm_set1_epi32(256), rgb = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i none = _mm_setzero_si128();
-    __m128 k = _mm_add_ps(_mm_set1_ps(static_cast<float>(begin)), _mm_setr_ps(0, 1, 2, 3));
+    const __m128i full = _mm_set1_epi32(256);
+    __m128 k = _mm_add_ps(_mm_set1_ps(static_cast<float>(i)), _mm_setr_ps(0, 1, 2, 3));
     for (; i + 4 <= n; i += 4, k = _mm_add_ps(k, _mm_set1_ps(4))) {
         const __m128 dx = _mm_add_ps(rx, _mm_mul_ps(sx, k)), dy = _mm_add_ps(ry, _mm_mul_ps(sy, k)),
                      dz = _mm_add_ps(rz, _mm_mul_ps(sz, k));
@@ -1229,17 +1300,7 @@ void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
             kSoft ? _mm_mul_ps(inner, _mm_sub_ps(one, _mm_sqrt_ps(_mm_div_ps(q, r2)))) : inner;
         const __m128i keep =
             _mm_sub_epi32(full, _mm_cvttps_epi32(_mm_add_ps(_mm_max_ps(alpha, zero), half)));
-        // Each channel times its pixel's keep, over 256, in 16-bit lanes (at most 255 × 256).
-        const __m128i k16 = _mm_packs_epi32(keep, keep);
-        const __m128i pair = _mm_unpacklo_epi16(k16, k16);
-        const __m128i klo = _mm_unpacklo_epi32(pair, pair), khi = _mm_unpackhi_epi32(pair, pair);
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
-        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, none), klo), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, none), khi), 8);
-        const __m128i dark = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
-        const __m128i mask = _mm_castps_si128(on);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i),
-                         _mm_or_si128(_mm_and_si128(mask, dark), _mm_andnot_si128(mask, p)));
+        Darken4(px + i, keep, on);
     }
 #endif
     for (; i < n; ++i) {
