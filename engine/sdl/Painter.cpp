@@ -26,8 +26,9 @@
 
 // The fills the frame spends most on, also built for AVX2 and chosen as the program loads:
 // integer work and scalar float arithmetic alone (no fused multiply-add), so both give the
-// same pixels.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// same pixels. Not under TSan: the choice runs before its runtime is up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(__SANITIZE_THREAD__)
 #define IDLERPG_WIDE __attribute__((target_clones("avx2", "default")))
 #else
 #define IDLERPG_WIDE
