@@ -15,9 +15,11 @@
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#include <immintrin.h>
 #endif
+// GCC on x86-64 also builds AVX2 paths, taken where the processor has it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define IDLERPG_AVX2 1
+#include <immintrin.h>
 #endif
 
 #include "engine/Shape.h"
@@ -27,8 +29,7 @@
 // The fills the frame spends most on, also built for AVX2 and chosen as the program loads:
 // integer work and scalar float arithmetic alone (no fused multiply-add), so both give the
 // same pixels. Not under TSan: the choice runs before its runtime is up.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
-    !defined(__SANITIZE_THREAD__)
+#if defined(IDLERPG_AVX2) && !defined(__SANITIZE_THREAD__)
 #define IDLERPG_WIDE __attribute__((target_clones("avx2", "default")))
 #else
 #define IDLERPG_WIDE
@@ -1222,8 +1223,7 @@ inline void Darken4(Uint32* px, __m128i keep, __m128 on) {
 }
 #endif
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define IDLERPG_SHADOW8 1
+#if defined(IDLERPG_AVX2)
 // Eight pixels at a time where AVX2 is: the same arithmetic lane by lane (no fused
 // multiply-add), then darkened four at a time as below. Gives the pixel it stopped at.
 template <bool kSoft>
@@ -1276,7 +1276,7 @@ bool HasAvx2() {
 template <bool kSoft>
 void ShadowRow(Uint32* __restrict px, int begin, int n, const ShadowRay& r) {
     int i = begin;
-#if defined(IDLERPG_SHADOW8)
+#if defined(IDLERPG_AVX2)
     if (HasAvx2()) i = ShadowRow8<kSoft>(px, i, n, r);
 #endif
 #if defined(__SSE2__)
