@@ -245,10 +245,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     SDL_GetWindowSize(w->window_, &w->normal_.w, &w->normal_.h);
     if (maximize) SDL_MaximizeWindow(w->window_);
     if (!w->ChooseRenderer(settings, error)) return nullptr;
-    // Never faster than the frame cap; without one, at most 60 frames a second.
-    const int fps = settings.frameCap > 0 ? settings.frameCap : 60;
-    w->period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(1.0 / fps));
+    w->SetFrameCap(settings.frameCap);
     if (!w->accelerated_ && !SDL_GetWindowSurface(w->window_)) {
         error = std::string("cannot draw into the window: ") + SDL_GetError();
         return nullptr;
@@ -504,6 +501,12 @@ void WindowBackend::ToLogical(SDL_Event& e) const {
         map(e.motion.x, e.motion.y);
 }
 
+void WindowBackend::SetFrameCap(int fps) {
+    // Never faster than the frame cap; without one, at most 60 frames a second.
+    period_ = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
+}
+
 void WindowBackend::PresentAccelerated() {
     int w = kW, h = kH;
     SDL_GetRendererOutputSize(accelerated_, &w, &h);
@@ -633,6 +636,7 @@ void RunLoop(Engine& engine, const std::function<bool(float)>& frame, const Sett
             continue;
         }
         task = last;
+        if (window) window->SetFrameCap(settings.frameCap);
         const auto start = clock::now();
         // A stall (a dragged window, a debugger) counts as a third of a second at most.
         const float dt = std::min(std::chrono::duration<float>(start - last).count(), 1.f / 3);

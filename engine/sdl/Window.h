@@ -41,6 +41,9 @@ class WindowBackend final : public Backend {
     const std::string& rendererNote() const { return rendererNote_; }
     // Hands one event to the engine (PollEvents does this for every pending event).
     bool Handle(Engine& engine, const SDL_Event& e);
+    // Frames are shown at most this many a second (0: 60); the loop hands on the player's
+    // choice each frame.
+    void SetFrameCap(int fps);
 
   private:
     WindowBackend() = default;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+
+#include "core/Game.h"
 
 #include "engine/sdl/Sdl.h"
 #include "engine/sdl/Window.h"
@@ -35,6 +38,36 @@ TEST(WindowClock, TheWindowLoopFollowsTheMonotonicClock) {
     int frames = 0;
     engine::sdl::RunLoop(t.engine(), [&](float) { return ++frames < 3; }, {});
     EXPECT_TRUE(t.engine().clock().followsMonotonic());
+}
+
+// The frame rate the player picks while playing is the rate shown: started at 30 a second and
+// switched to 60, the window shows 60 (it once kept to the rate it opened with).
+TEST(WindowClock, AFrameRateChosenWhilePlayingIsTheRateShown) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    engine::EngineServices services = engine::EngineServices::Null();
+    engine::sdl::Settings settings;
+    settings.frameCap = 30;
+    std::string error;
+    ASSERT_TRUE(engine::sdl::InstallWindow(services, settings, error)) << error;
+    GameConfig config;
+    config.assetsDir = std::string(IDLERPG_SOURCE_DIR) + "/assets";
+    Game game(std::move(services), config);
+    using clock = std::chrono::steady_clock;
+    constexpr int kTimed = 60;
+    int frames = 0;
+    clock::time_point from;
+    engine::sdl::RunLoop(
+        game.engine(),
+        [&](float dt) {
+            game.Frame(dt);
+            if (++frames == 5) settings.frameCap = 60;
+            if (frames == 10) from = clock::now();
+            return frames < 10 + kTimed;
+        },
+        settings);
+    const double seconds = std::chrono::duration<double>(clock::now() - from).count();
+    EXPECT_GE(seconds, kTimed / 60.0 - 0.02) << "never faster than the cap";
+    EXPECT_LT(seconds, kTimed / 60.0 * 1.6) << "60 a second, not the 30 it opened with";
 }
 
 SDL_Event WindowEvent(Uint8 event) {
