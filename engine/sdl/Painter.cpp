@@ -493,13 +493,13 @@ void Painter::Draw(Engine& engine) {
             }
         // Only what changed is painted again: the rest of the surface already shows it.
         Collect(engine, view);
-        rects_ = FindChanged(engine, view, steps);
+        const std::vector<Unit> units = Units(steps);
+        rects_ = FindChanged(engine, view, steps, units);
         clip_ = Bounds(rects_);
         stats_.whole = clip_.w == kW && clip_.h == kH;
         if (!rects_.empty()) {
             // The battle is drawn only where every layer lets it show (the start screen hides
             // nearly all of it); the frame a hiding layer goes or changes paints it afresh there.
-            const std::vector<Unit> units = Units(steps);
             SDL_Rect through{0, 0, kW, kH};
             for (const Unit& u : units) {
                 const SDL_Rect shows = ShowsThrough(FlatOf(steps, u));
@@ -1621,8 +1621,74 @@ std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most
     return rects;
 }
 
+void Painter::FindCover(const std::vector<Step>& steps, const std::vector<Unit>& units) {
+    Hasher h;
+    for (const Step& st : steps) {
+        h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(st.layer)));
+        h.Add(st.layer->signature);
+        h.Add(static_cast<std::uint64_t>(st.layer->drawnAt == frames_));
+    }
+    for (const Unit u : units) h.Add(static_cast<std::uint64_t>(u.end - u.begin));
+    if (h.h == panelCover_.key && !panelCover_.rowStart.empty()) return;
+    panelCover_.key = h.h;
+    // Each layer's runs go row by row: counted by row, placed, then merged within each row.
+    auto& c = panelCover_;
+    c.rowStart.assign(kH + 1, 0);
+    auto eachRun = [&](auto&& f) {
+        for (const Unit u : units) {
+            const Flat& flat = FlatOf(steps, u);
+            for (const Flat::Run& r : flat.runs)
+                if (r.opaque) f(flat.box.y + r.y, flat.box.x + r.x0, flat.box.x + r.x1);
+        }
+    };
+    eachRun([&](int y, int, int) { ++c.rowStart[y + 1]; });
+    for (int y = 0; y < kH; ++y) c.rowStart[y + 1] += c.rowStart[y];
+    c.spans.resize(c.rowStart[kH]);
+    std::vector<int> at(c.rowStart.begin(), c.rowStart.end() - 1);
+    eachRun([&](int y, int x0, int x1) { c.spans[at[y]++] = {x0, x1}; });
+    int out = 0;
+    for (int y = 0; y < kH; ++y) {
+        const auto first = c.spans.begin() + c.rowStart[y],
+                   last = c.spans.begin() + c.rowStart[y + 1];
+        std::sort(first, last);
+        const int rowOut = out;
+        for (auto it = first; it != last; ++it) {
+            if (out > rowOut && it->first <= c.spans[out - 1].second)
+                c.spans[out - 1].second = std::max(c.spans[out - 1].second, it->second);
+            else
+                c.spans[out++] = *it;
+        }
+        c.rowStart[y] = rowOut;
+    }
+    c.rowStart[kH] = out;
+    c.spans.resize(out);
+}
+
+SDL_Rect Painter::Uncovered(SDL_Rect r) const {
+    int x0 = kW, y0 = kH, x1 = 0, y1 = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        int at = r.x;
+        const int end = r.x + r.w;
+        auto show = [&](int from, int to) {
+            if (to <= from) return;
+            x0 = std::min(x0, from), x1 = std::max(x1, to);
+            y0 = std::min(y0, y), y1 = y + 1;
+        };
+        for (int i = panelCover_.rowStart[y]; i < panelCover_.rowStart[y + 1] && at < end; ++i) {
+            const auto [c0, c1] = panelCover_.spans[i];
+            if (c1 <= at) continue;
+            if (c0 >= end) break;
+            show(at, c0);
+            at = std::max(at, c1);
+        }
+        show(at, end);
+    }
+    return x1 > x0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{0, 0, 0, 0};
+}
+
 std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
-                                           const std::vector<Step>& steps) {
+                                           const std::vector<Step>& steps,
+                                           const std::vector<Unit>& units) {
     constexpr SDL_Rect kWhole{0, 0, kW, kH};
     Hasher vh;
     for (const Vec3 v : {view.pos, view.forward}) vh.Add(v.x), vh.Add(v.y), vh.Add(v.z);
@@ -1641,6 +1707,14 @@ std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
     auto add = [&](SDL_Rect r) {
         if (SDL_IntersectRect(&r, &kWhole, &r)) boxes.push_back(r);
     };
+    // The battle's changes count only where no panel's opaque pixels lie over them.
+    bool covered = false;
+    auto addScene = [&](SDL_Rect r) {
+        if (!SDL_IntersectRect(&r, &kWhole, &r)) return;
+        if (!whole && !std::exchange(covered, true)) FindCover(steps, units);
+        if (!whole) r = Uncovered(r);
+        if (r.w > 0 && r.h > 0) boxes.push_back(r);
+    };
     const auto& nodes = engine.sceneRoot().children();
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const std::shared_ptr<Node>& child = nodes[i];
@@ -1649,11 +1723,11 @@ std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
         auto [it, fresh] = seen_.try_emplace(child.get());
         Seen& seen = it->second;
         if (fresh || seen.node.lock() != child) {
-            add(box);
-            if (!fresh) add(seen.box);
+            addScene(box);
+            if (!fresh) addScene(seen.box);
         } else if (seen.hash != hash) {
-            add(seen.box);
-            add(box);
+            addScene(seen.box);
+            addScene(box);
         }
         seen = {child, hash, box, true};
     }
@@ -1662,7 +1736,7 @@ std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
             ++it;
             continue;
         }
-        add(it->second.box);  // gone from the scene
+        addScene(it->second.box);  // gone from the scene
         it = seen_.erase(it);
     }
     for (const Step& st : steps)

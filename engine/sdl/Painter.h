@@ -234,7 +234,19 @@ class Painter {
     // the panels open or their order changed; otherwise where actors or panels changed, in a
     // few rectangles apart from one another.
     std::vector<SDL_Rect> FindChanged(Engine& engine, const View& view,
-                                      const std::vector<Step>& steps);
+                                      const std::vector<Step>& steps,
+                                      const std::vector<Unit>& units);
+    // Where the panels' opaque runs cover the screen, row by row: a change of the battle under
+    // them changes no pixel shown. Made again only when a layer or the stack changes.
+    struct PanelCover {
+        std::uint64_t key = 0;
+        std::vector<int> rowStart;               // kH + 1 offsets into spans
+        std::vector<std::pair<int, int>> spans;  // [x0, x1), in order, apart
+    };
+    void FindCover(const std::vector<Step>& steps, const std::vector<Unit>& units);
+    // The bounds of what of r the cover leaves showing; empty when all of it is covered.
+    SDL_Rect Uncovered(SDL_Rect r) const;
+    PanelCover panelCover_;
     static constexpr std::size_t kMostRects = 6;
     void DrawNode(Node& node, Vec2 offset);
     void DrawOwn(Node& node, Vec2 offset);

@@ -165,6 +165,59 @@ TEST(Repaint, BattleUnderAnOpaqueScreenShowsAsSoonAsItCan) {
     EXPECT_GT(kept->stats().triangles, 0) << "the battle is drawn again";
 }
 
+// A change of the battle under a panel's opaque pixels changes nothing shown: nothing is
+// painted for it. Reaching out from under them, it is painted where it shows alone, and the
+// frame stays the picture a fresh painter draws.
+TEST(Repaint, BattleChangesUnderAnOpaquePanelPaintOnlyWhatShows) {
+    TestGame t;
+    OwnSceneOnly(t);
+    auto& e = t.engine();
+    shapescene::Battle(e);
+    t.Step();
+    auto kept = MakePainter();
+    kept->Draw(e);
+    engine::Node& hero = *Named(e, "player");
+    hero.localPosition.x += 0.2f;
+    t.Step();
+    kept->Draw(e);
+    const SDL_Rect step = kept->changed();  // where a step of the hero shows, uncovered
+    ASSERT_GT(step.w * step.h, 0);
+    engine::Node& card = e.CreateNode("Card", &e.uiRoot());
+    card.localPosition = {static_cast<float>(step.x - 40), static_cast<float>(step.y - 40), 0};
+    card.size = {static_cast<float>(step.w + 80), static_cast<float>(step.h + 80)};
+    card.AddComponent<engine::Canvas>();
+    auto& paint = card.AddComponent<engine::Image>();
+    paint.color = {30, 20, 40, 255};
+    auto same = [&] {
+        auto fresh = MakePainter();
+        fresh->Draw(e);
+        EXPECT_EQ(Differing(kept->surface(), fresh->surface()), 0);
+    };
+    t.Step();
+    kept->Draw(e);
+    same();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool painted;
+    };
+    const std::vector<Case> changes = {
+        {"hero steps under the card", [&] { hero.localPosition.x -= 0.2f; }, false},
+        {"card narrowed to half the hero", [&] { card.size.x = step.w / 2.0f + 40; }, true},
+        {"hero steps half under the card", [&] { hero.localPosition.x += 0.2f; }, true},
+        {"card translucent", [&] { card.size.x = step.w + 80.0f, paint.color.a = 140; }, true},
+        {"hero steps under the translucent card", [&] { hero.localPosition.x -= 0.2f; }, true},
+    };
+    for (const Case& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        t.Step();
+        kept->Draw(e);
+        EXPECT_EQ(kept->changed().w * kept->changed().h > 0, c.painted);
+        same();
+    }
+}
+
 // A panel's opaque picture drawn first is stretched straight into the panel's layer, and drawn
 // again through the texture made then: both give the same picture.
 TEST(Repaint, APictureDrawnAgainIsTheSamePicture) {
