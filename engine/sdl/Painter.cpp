@@ -1626,7 +1626,7 @@ void Painter::FindCover(const std::vector<Step>& steps, const std::vector<Unit>&
     for (const Step& st : steps) {
         h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(st.layer)));
         h.Add(st.layer->signature);
-        h.Add(static_cast<std::uint64_t>(st.layer->drawnAt == frames_));
+        h.Add(static_cast<std::uint64_t>(st.layer->drawnAt));  // drawn again, if for another panel
     }
     for (const Unit u : units) h.Add(static_cast<std::uint64_t>(u.end - u.begin));
     if (h.h == panelCover_.key && !panelCover_.rowStart.empty()) return;
