@@ -101,6 +101,8 @@ int Simulate(Game& game, const Options& options, OpenPanels& panels, RunnerOutpu
     const auto wallStart = clock::now();
     const auto frames = static_cast<long long>(std::llround(seconds * 60.0));
     engine::HttpPacer pacer(kHttpWaitSeconds);
+    // An autoplay's report is the same for the same seed, however loaded the machine.
+    pacer.SetReproducible(run != nullptr);
     ScriptedPlayer player;
     bool reached = false;
     const auto& model = GameModel::Instance();

@@ -130,7 +130,7 @@ void HttpPacer::BeforeFrame(Http& http, double frameSeconds) {
         since_ = now;
     }
     const double waited = now - since_;
-    const double budget = std::min(limit_ - waited, ahead);
+    const double budget = reproducible_ ? limit_ - waited : std::min(limit_ - waited, ahead);
     if (budget <= 0) return;
     // An answer is progress: the next request gets the whole limit again.
     if (http.Wait(budget)) since_ = wall_->Now();

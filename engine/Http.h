@@ -60,8 +60,9 @@ bool UrlAllowed(std::string_view url, std::string& why);
 
 // Holds a stepped run's game time still while requests are in flight, so answers arrive at the
 // moment they would in a live run. Gives up waiting once the in-flight set has not changed for
-// maxWallSeconds of real time, and never waits the run behind real time: the wall time since
-// the first frame stays within the game time stepped so far, whatever the network does.
+// maxWallSeconds of real time, and, unless reproducible, never waits the run behind real time:
+// the wall time since the first frame stays within the game time stepped so far, whatever the
+// network does.
 class HttpPacer {
   public:
     // wall: real time (tests give their own).
@@ -70,9 +71,13 @@ class HttpPacer {
         : limit_(maxWallSeconds), wall_(std::move(wall)) {}
     // Before each frame; frameSeconds is the game time the frame will add.
     void BeforeFrame(Http& http, double frameSeconds);
+    // Every answer waited for up to the limit, even with the run behind real time: a run made
+    // again (the same seed) sees its answers at the same frames on a loaded machine too.
+    void SetReproducible(bool on) { reproducible_ = on; }
 
   private:
     double limit_;
+    bool reproducible_ = false;
     std::shared_ptr<const MonotonicClock> wall_;
     std::size_t lastCount_ = 0;
     double since_ = 0;

@@ -222,6 +222,27 @@ TEST(Http, PacerNeverWaitsTheRunBehindRealTime) {
     EXPECT_NEAR(net.wall->t - start, (frames - 1) / 60.0, 1e-9);
 }
 
+// A reproducible run waits for its answers even behind real time (a slow start, a loaded
+// machine), where a plain one lets its frames run on.
+TEST(Http, ReproduciblePacerWaitsEvenBehindRealTime) {
+    for (const bool reproducible : {false, true}) {
+        SCOPED_TRACE(reproducible);
+        SilentNetwork net;
+        engine::HttpPacer pacer(0.4, net.wall);
+        pacer.SetReproducible(reproducible);
+        pacer.BeforeFrame(net, 1.0 / 60);
+        net.wall->t += 1;  // the first frame took a second
+        net.inFlight = 1;
+        pacer.BeforeFrame(net, 1.0 / 60);
+        if (reproducible) {
+            ASSERT_EQ(net.waits.size(), 1u);
+            EXPECT_DOUBLE_EQ(net.waits[0], 0.4);
+        } else {
+            EXPECT_TRUE(net.waits.empty());
+        }
+    }
+}
+
 // A TLS server on loopback with the given certificate.
 class TlsServer {
   public:
