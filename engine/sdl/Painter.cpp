@@ -493,8 +493,6 @@ void Painter::Draw(Engine& engine) {
             }
         // Only what changed is painted again: the rest of the surface already shows it.
         Collect(engine, view);
-        if (!ground_) ground_ = std::make_unique<GroundCache>();
-        KeepSettledGround();
         const std::vector<Unit> units = Units(steps);
         rects_ = FindChanged(engine, view, steps, units);
         clip_ = Bounds(rects_);
@@ -963,26 +961,6 @@ struct Painter::ShapeCaches {
         Polys polys;
     };
     std::unordered_map<const Shape*, Entry> map;
-};
-
-struct Painter::GroundCache {
-    std::uint64_t key = 0;
-    bool made = false;
-    // Each ground shape's faces as last seen, and since which frame they have been so.
-    struct Seen {
-        std::uint64_t hash;
-        long since;
-    };
-    std::unordered_map<const Shape*, Seen> seen;
-    long seenAt = -1;
-    std::vector<char> kept;  // by part: drawn into the cache
-    Pixels pixels;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    ~GroundCache() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
 };
 
 struct Painter::Child {
@@ -1504,20 +1482,12 @@ const Painter::Polys& Painter::FacesOf(const View& view, const Part& part, bool 
     return cache.polys;
 }
 
-bool Painter::InGroundPass(int part) const {
-    if (groundPass_ == GroundPass::All || !parts_[part].ground) return true;
-    return (groundPass_ == GroundPass::Kept) == (ground_->kept[part] != 0);
-}
-
 void Painter::CoveredRows(const View& view) {
     // Rows of what this frame paints that an opaque floor face fills from side to side: the
     // plane under them would be painted over.
     covered_.assign(kH, 0);
-    for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
-        const Part& part = parts_[i];
-        if (!part.ground || (!part.unsure && !SDL_HasIntersection(&part.box, &clip_)) ||
-            !InGroundPass(i))
-            continue;
+    for (const Part& part : parts_) {
+        if (!part.ground || (!part.unsure && !SDL_HasIntersection(&part.box, &clip_))) continue;
         const Polys& faces = FacesOf(view, part, true);
         for (const Polys::Poly& p : faces.list) {
             const SDL_FPoint* pts = faces.points.data() + p.first;
@@ -1535,102 +1505,12 @@ void Painter::CoveredRows(const View& view) {
     }
 }
 
-void Painter::KeepSettledGround() {
-    // The cache holds the ground parts drawn first (lowest first, as DrawShapes orders them)
-    // that have not changed for half a second and are opaque: a translucent one is blended
-    // after every opaque one, and a part drawn after one that moves may lie over it.
-    GroundCache& g = *ground_;
-    if (g.seenAt == frames_) return;
-    g.seenAt = frames_;
-    std::unordered_map<const Shape*, GroundCache::Seen> seen;
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
-        const Part& p = parts_[i];
-        if (!p.ground) continue;
-        order.push_back(i);
-        auto it = g.seen.find(p.shape);
-        const bool same = it != g.seen.end() && it->second.hash == p.hash;
-        seen[p.shape] = same ? it->second : GroundCache::Seen{p.hash, frames_};
-    }
-    g.seen = std::move(seen);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return parts_[a].top < parts_[b].top; });
-    g.kept.assign(parts_.size(), 0);
-    for (const int i : order) {
-        const Part& p = parts_[i];
-        if (p.shape->color.a != 255 || frames_ - g.seen[p.shape].since < 30) break;
-        g.kept[i] = 1;
-    }
-}
-
-std::uint64_t Painter::GroundKey(const View& view) const {
-    Hasher h;
-    for (const Vec3 v : {view.pos, view.forward}) h.Add(v.x), h.Add(v.y), h.Add(v.z);
-    h.Add(view.inverse.w), h.Add(view.inverse.x), h.Add(view.inverse.y), h.Add(view.inverse.z);
-    h.Add(view.focal), h.Add(view.nearPlane), h.Add(view.farPlane);
-    for (const Cover& c : cover_) h.Add(c.x0), h.Add(c.z0), h.Add(c.x1), h.Add(c.z1);
-    for (std::size_t i = 0; i < parts_.size(); ++i)
-        if (ground_->kept[i]) {
-            const Part& p = parts_[i];
-            h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p.shape)));
-            h.Add(p.hash), h.Add(static_cast<std::uint64_t>(p.unsure));
-        }
-    return h.h;
-}
-
-bool Painter::GroundFromCache(Engine& engine, const View& view) {
-    if (gpu_ || !collected_) return false;
-    if (!ground_) ground_ = std::make_unique<GroundCache>();
-    GroundCache& g = *ground_;
-    KeepSettledGround();
-    const std::uint64_t key = GroundKey(view);
-    if (!g.made || g.key != key) {
-        // A moving camera paints the whole frame each time: a cache would be made for nothing.
-        if (stats_.whole) return false;
-        if (!g.surface) {
-            g.pixels = Pixels(static_cast<std::size_t>(kW) * kH);
-            g.surface = SDL_CreateRGBSurfaceWithFormatFrom(g.pixels.data(), kW, kH, 32, kW * 4,
-                                                           SDL_PIXELFORMAT_RGB888);
-            if (g.surface) g.renderer = SDL_CreateSoftwareRenderer(g.surface);
-            if (!g.renderer) return false;
-        }
-        const SDL_Rect keep = clip_;
-        const int triangles = stats_.triangles;
-        std::swap(surface_, g.surface);
-        std::swap(renderer_, g.renderer);
-        clip_ = {0, 0, kW, kH};
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        groundPass_ = GroundPass::Kept;
-        DrawGround(view);
-        DrawShapes(engine, view, true);
-        groundPass_ = GroundPass::All;
-        SDL_RenderFlush(renderer_);
-        std::swap(surface_, g.surface);
-        std::swap(renderer_, g.renderer);
-        clip_ = keep;
-        stats_.triangles = triangles;
-        g.key = key;
-        g.made = true;
-    }
-    auto* to = static_cast<Uint8*>(surface_->pixels);
-    const auto* from = reinterpret_cast<const Uint8*>(g.pixels.data());
-    for (int y = clip_.y; y < clip_.y + clip_.h; ++y)
-        std::memcpy(to + y * surface_->pitch + clip_.x * 4, from + (y * kW + clip_.x) * 4,
-                    static_cast<std::size_t>(clip_.w) * 4);
-    groundPass_ = GroundPass::Rest;
-    DrawShapes(engine, view, true);
-    groundPass_ = GroundPass::All;
-    return true;
-}
-
 void Painter::DrawScene(Engine& engine, const View& view) {
     silhouetteNodes_.clear();
     silhouetteColors_.clear();
     FindGroundCover(engine);
-    if (!GroundFromCache(engine, view)) {
-        DrawGround(view);
-        DrawShapes(engine, view, true);
-    }
+    DrawGround(view);
+    DrawShapes(engine, view, true);
     if (engine.platform().shadowQuality() > 0) DrawShadows(engine, view);
     DrawShapes(engine, view, false);
 }
@@ -1643,8 +1523,7 @@ void Painter::DrawShapes(Engine& engine, const View& view, bool groundLayer) {
     order_.clear();
     for (int i = 0; i < static_cast<int>(parts_.size()); ++i) {
         const Part& p = parts_[i];
-        if (p.ground == groundLayer && (p.unsure || SDL_HasIntersection(&p.box, &clip_)) &&
-            InGroundPass(i))
+        if (p.ground == groundLayer && (p.unsure || SDL_HasIntersection(&p.box, &clip_)))
             order_.push_back(i);
     }
     if (groundLayer)

@@ -348,18 +348,6 @@ class Painter {
     void Tessellate(const View& view, const Part& part, bool groundLayer, Polys& out) const;
     struct ShapeCaches;
     std::unique_ptr<ShapeCaches> shapes_;
-    // The ground (its plane and the flat shapes on it) under a still camera, drawn once over
-    // the whole screen: a frame copies what it paints of it instead of drawing it again.
-    struct GroundCache;
-    std::unique_ptr<GroundCache> ground_;
-    void KeepSettledGround();
-    std::uint64_t GroundKey(const View& view) const;
-    // Which ground parts a pass draws: all, those the cache keeps, or the rest.
-    enum class GroundPass { All, Kept, Rest };
-    GroundPass groundPass_ = GroundPass::All;
-    bool InGroundPass(int part) const;
-    // The ground of what this frame paints, from the cache; false where there is none to use.
-    bool GroundFromCache(Engine& engine, const View& view);
     std::uint64_t viewKey_ = 0;
     Pixels lastPixels_;        // a layer's pixels before it was drawn again
     std::vector<Flat> spare_;  // merged layers' storage, for the next merge

@@ -47,9 +47,6 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
     engine::Node& lane = e.CreateNode("lane");
     shapescene::Part(lane, "road", engine::Shape::Kind::Box, {0, 0.01f, 6}, {3, 0.02f, 8},
                      {170, 150, 100, 255});
-    // Painted on the road, above it: still while the road moves from under it.
-    shapescene::Part(floor, "mark", engine::Shape::Kind::Box, {1.2f, 0.03f, 6}, {0.6f, 0.02f, 1},
-                     {230, 230, 220, 255});
     // A pebble: its shadow reaches further than the pebble itself.
     engine::Node& pebble = e.CreateNode("pebble");
     pebble.localPosition = {-4, 0, 1};
@@ -61,8 +58,6 @@ TEST(Repaint, SceneChangesUnderAStillCameraMatchAFreshFrame) {
     kept->Draw(e);
     kept->Draw(e);
     ASSERT_EQ(kept->changed().w * kept->changed().h, 0) << "nothing changed";
-    // Half a second on, the still ground is kept drawn: the changes below paint over it.
-    for (int i = 0; i < 31; ++i) kept->Draw(e);
 
     auto shape = [&](const char* path) { return Named(e, path)->GetComponent<engine::Shape>(); };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
