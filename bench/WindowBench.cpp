@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <SDL.h>
-#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -205,13 +205,17 @@ void BM_ShownCpu(benchmark::State& state) {
                                   settings.renderer};
     double gameCpu = 0, bareCpu = 0;
     int frames = 0;
+    // The bare program reports its own loop's CPU: its start-up is left out, as the game's is.
+    const fs::path bareOut =
+        fs::temp_directory_path() / ("idlerpg-bench-bare-" + std::to_string(getpid()));
     for (auto _ : state) {
         std::vector<char*> argv;
         for (auto& a : bare) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 1, bareOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         pid_t pid = 0;
         const bool spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&quiet);
@@ -228,12 +232,14 @@ void BM_ShownCpu(benchmark::State& state) {
             settings);
         gameCpu = ProcessCpu() - c0;
         int status = 0;
-        rusage use{};
-        if (spawned && wait4(pid, &status, 0, &use) == pid && WIFEXITED(status) &&
-            WEXITSTATUS(status) == 0)
-            bareCpu = use.ru_utime.tv_sec + use.ru_stime.tv_sec +
-                      (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
+        if (spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+            WEXITSTATUS(status) == 0) {
+            std::ifstream in(bareOut);
+            for (std::string word; in >> word;)
+                if (word == "loop_cpu_seconds") in >> bareCpu;
+        }
     }
+    fs::remove(bareOut);
     if (bareCpu <= 0) {
         state.SkipWithError("the bare program did not run");
         return;

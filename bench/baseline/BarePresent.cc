@@ -3,6 +3,7 @@
 // in the game's pixel format, copied into the window's own framebuffer (SDL's GPU-texture
 // framebuffer off), scaled to fit when the window is smaller, only the frame's rectangle
 // updated. "accelerated": one streaming texture drawn by SDL's accelerated renderer.
+// Prints its frames and the CPU its loop used (its start-up left out, as the game's is).
 // Usage: idlerpg-bare-present SECONDS [FPS] [software|accelerated]
 #include <SDL.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -22,6 +24,12 @@ SDL_Rect Letterbox(int w, int h) {
     const int bw = std::max(1, static_cast<int>(std::lround(kW * k)));
     const int bh = std::max(1, static_cast<int>(std::lround(kH * k)));
     return {(w - bw) / 2, (h - bh) / 2, bw, bh};
+}
+
+double ProcessCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
 void PresentSurface(SDL_Window* w, SDL_Surface* frame) {
@@ -77,6 +85,7 @@ int main(int argc, char** argv) {
     const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(
                                         std::chrono::duration<double>(seconds));
     long frames = 0;
+    const double cpu0 = ProcessCpu();
     for (auto next = clock::now(); clock::now() < end; ++frames) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -94,7 +103,7 @@ int main(int argc, char** argv) {
         next = std::max(next + period, clock::now());
         std::this_thread::sleep_until(next);
     }
-    std::printf("frames %ld\n", frames);
+    std::printf("frames %ld\nloop_cpu_seconds %.6f\n", frames, ProcessCpu() - cpu0);
     if (t) SDL_DestroyTexture(t);
     if (r) SDL_DestroyRenderer(r);
     SDL_FreeSurface(frame);
