@@ -1,5 +1,7 @@
 #include "engine/Resources.h"
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -60,6 +62,19 @@ Color ColorField(const json& j, const char* key, Color fallback) {
     return c;
 }
 
+// A whole number from lo to hi; anything else is refused (a number past int's range converted
+// to one is undefined).
+int WholeField(const json& j, const char* key, int fallback, int lo, int hi,
+               const std::string& node) {
+    if (!j.contains(key)) return fallback;
+    const json& v = j.at(key);
+    const double d = v.is_number() ? v.get<double>() : std::nan("");
+    if (!(d >= lo && d <= hi) || d != std::floor(d))
+        throw std::runtime_error(node + ": " + key + " must be a whole number from " +
+                                 std::to_string(lo) + " to " + std::to_string(hi));
+    return static_cast<int>(d);
+}
+
 LayoutNode FromJson(const json& j) {
     LayoutNode n;
     n.name = j.at("name").get<std::string>();
@@ -75,7 +90,7 @@ LayoutNode FromJson(const json& j) {
         const auto& t = j.at("text");
         n.hasText = true;
         n.text = t.value("text", std::string{});
-        n.fontSize = t.value("size", 24);
+        n.fontSize = WholeField(t, "size", 24, 1, 1000, n.name);
         n.textColor = ColorField(t, "color", Color{});
         const std::string a = t.value("align", std::string("center"));
         n.align = a == "left" ? 0 : a == "right" ? 2 : 1;
@@ -98,7 +113,7 @@ LayoutNode FromJson(const json& j) {
         const auto& in = j.at("input");
         n.hasInput = true;
         n.placeholder = in.value("placeholder", std::string{});
-        n.characterLimit = in.value("limit", 0);
+        n.characterLimit = WholeField(in, "limit", 0, 0, 1 << 20, n.name);
     }
     if (j.contains("toggle")) {
         n.hasToggle = true;

@@ -38,6 +38,30 @@ TEST(Resources, LayoutsAndModelsBoundTheirDepthAndSize) {
     EXPECT_NE(e.resources().Instantiate("Model/ok"), nullptr);
 }
 
+// A text size or an input's limit that is no whole number in range is refused, naming the
+// node and the field, however far out of range it is; the fields as layouts write them load.
+TEST(Resources, LayoutNumbersOutOfRangeAreRefused) {
+    auto text = [](const std::string& size) {
+        return R"({"name": "title", "text": {"text": "序章", "size": )" + size + "}}";
+    };
+    for (const std::string bad : {"4e77", "-3", "0", "24.5", "\"24\"", "1e400"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(engine::Resources::ParseLayout(text(bad)), std::runtime_error);
+    }
+    try {
+        engine::Resources::ParseLayout(text("402222222222222222222222222222"));
+        ADD_FAILURE() << "a size past int's range loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("title: size"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(engine::Resources::ParseLayout(R"({"name": "code", "input": {"limit": 1e30}})"),
+                 std::runtime_error);
+    EXPECT_EQ(engine::Resources::ParseLayout(text("32")).fontSize, 32);
+    EXPECT_EQ(engine::Resources::ParseLayout(R"({"name": "code", "input": {"limit": 12}})")
+                  .characterLimit,
+              12);
+}
+
 // Start-up parses the folders ahead on threads; loading then registers exactly what reading
 // them itself would, errors included, and a later load reads the folder afresh.
 TEST(Resources, PrefetchedFoldersLoadAsTheyWouldHaveBeenRead) {
