@@ -1631,21 +1631,25 @@ void Painter::FindCover(const std::vector<Step>& steps, const std::vector<Unit>&
     for (const Unit u : units) h.Add(static_cast<std::uint64_t>(u.end - u.begin));
     if (h.h == panelCover_.key && !panelCover_.rowStart.empty()) return;
     panelCover_.key = h.h;
-    // Each layer's runs go row by row: counted by row, placed, then merged within each row.
+    // Only long opaque runs count: a panel's body covers the battle, the short opaque runs in
+    // text hardly do, and leaving them out keeps the cover small (a damage number rising
+    // through the HUD makes it again every frame). Less cover only paints more.
+    constexpr int kLongRun = 24;
     auto& c = panelCover_;
+    c.found.clear();
+    for (const Unit u : units) {
+        const Flat& flat = FlatOf(steps, u);
+        for (const Flat::Run& r : flat.runs)
+            if (r.opaque && r.x1 - r.x0 >= kLongRun)
+                c.found.push_back({flat.box.y + r.y, flat.box.x + r.x0, flat.box.x + r.x1});
+    }
+    // Counted by row, placed, then merged within each row.
     c.rowStart.assign(kH + 1, 0);
-    auto eachRun = [&](auto&& f) {
-        for (const Unit u : units) {
-            const Flat& flat = FlatOf(steps, u);
-            for (const Flat::Run& r : flat.runs)
-                if (r.opaque) f(flat.box.y + r.y, flat.box.x + r.x0, flat.box.x + r.x1);
-        }
-    };
-    eachRun([&](int y, int, int) { ++c.rowStart[y + 1]; });
+    for (const auto& f : c.found) ++c.rowStart[f[0] + 1];
     for (int y = 0; y < kH; ++y) c.rowStart[y + 1] += c.rowStart[y];
     c.spans.resize(c.rowStart[kH]);
-    std::vector<int> at(c.rowStart.begin(), c.rowStart.end() - 1);
-    eachRun([&](int y, int x0, int x1) { c.spans[at[y]++] = {x0, x1}; });
+    c.at.assign(c.rowStart.begin(), c.rowStart.end() - 1);
+    for (const auto& f : c.found) c.spans[c.at[f[0]]++] = {f[1], f[2]};
     int out = 0;
     for (int y = 0; y < kH; ++y) {
         const auto first = c.spans.begin() + c.rowStart[y],

@@ -242,6 +242,8 @@ class Painter {
         std::uint64_t key = 0;
         std::vector<int> rowStart;               // kH + 1 offsets into spans
         std::vector<std::pair<int, int>> spans;  // [x0, x1), in order, apart
+        std::vector<std::array<int, 3>> found;   // y, x0, x1 of each run counted
+        std::vector<int> at;
     };
     void FindCover(const std::vector<Step>& steps, const std::vector<Unit>& units);
     // The bounds of what of r the cover leaves showing; empty when all of it is covered.
