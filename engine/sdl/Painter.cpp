@@ -1622,11 +1622,11 @@ std::vector<SDL_Rect> MergeChanged(std::vector<SDL_Rect> rects, std::size_t most
 }
 
 void Painter::FindCover(const std::vector<Step>& steps, const std::vector<Unit>& units) {
+    // A layer whose pixels change is drawn again, which moves its drawnAt.
     Hasher h;
     for (const Step& st : steps) {
         h.Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(st.layer)));
-        h.Add(st.layer->signature);
-        h.Add(static_cast<std::uint64_t>(st.layer->drawnAt));  // drawn again, if for another panel
+        h.Add(static_cast<std::uint64_t>(st.layer->drawnAt));
     }
     for (const Unit u : units) h.Add(static_cast<std::uint64_t>(u.end - u.begin));
     if (h.h == panelCover_.key && !panelCover_.rowStart.empty()) return;
@@ -1712,10 +1712,10 @@ std::vector<SDL_Rect> Painter::FindChanged(Engine& engine, const View& view,
         if (SDL_IntersectRect(&r, &kWhole, &r)) boxes.push_back(r);
     };
     // The battle's changes count only where no panel's opaque pixels lie over them.
-    bool covered = false;
+    bool coverFound = false;
     auto addScene = [&](SDL_Rect r) {
         if (!SDL_IntersectRect(&r, &kWhole, &r)) return;
-        if (!whole && !std::exchange(covered, true)) FindCover(steps, units);
+        if (!whole && !std::exchange(coverFound, true)) FindCover(steps, units);
         if (!whole) r = Uncovered(r);
         if (r.w > 0 && r.h > 0) boxes.push_back(r);
     };

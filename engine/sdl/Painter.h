@@ -242,8 +242,9 @@ class Painter {
         std::uint64_t key = 0;
         std::vector<int> rowStart;               // kH + 1 offsets into spans
         std::vector<std::pair<int, int>> spans;  // [x0, x1), in order, apart
-        std::vector<std::array<int, 3>> found;   // y, x0, x1 of each run counted
-        std::vector<int> at;
+        // Kept between frames so making the cover again allocates nothing.
+        std::vector<std::array<int, 3>> found;  // y, x0, x1 of each run counted
+        std::vector<int> at;                    // where each row's next span goes
     };
     void FindCover(const std::vector<Step>& steps, const std::vector<Unit>& units);
     // The bounds of what of r the cover leaves showing; empty when all of it is covered.
