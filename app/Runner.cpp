@@ -300,6 +300,7 @@ int RunGame(const Options& options, std::FILE* out, std::FILE* err) {
     // The software painter and its font are made on a thread meanwhile too.
     engine::sdl::Settings window = WindowSettings(config, player);
     window.renderer = options.renderer;
+    window.firstFrameFile = (std::filesystem::path(options.dataDir) / "first-frame.txt").string();
     if (!options.headless) engine::sdl::PrepareWindow(window);
 #endif
     // Outlives the game, which talks to it. Said once the run begins (a refusal stays one line).

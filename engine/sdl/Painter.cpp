@@ -1811,13 +1811,22 @@ bool Stretch(SDL_Surface* source, int srcBorder, int border, Color tint, SDL_Sur
 }  // namespace
 
 const sdl::Picture& Painter::SourceOf(const std::string& path) {
+    if (frames_ == 0 &&
+        std::find(firstPictures_.begin(), firstPictures_.end(), path) == firstPictures_.end())
+        firstPictures_.push_back(path);
     auto src = pictures_.find(path);
     if (src == pictures_.end()) {
         std::string error;
         src = pictures_.emplace(path, LoadPicture(artDirs_, path, error)).first;
+        ++picturesRead_;
         if (!src->second.surface) artErrors_.push_back(std::move(error));
     }
     return src->second;
+}
+
+void Painter::AdoptPictures(std::vector<std::pair<std::string, sdl::Picture>> pictures) {
+    for (auto& [path, pic] : pictures)
+        if (!pic.surface || !pictures_.try_emplace(path, pic).second) SDL_FreeSurface(pic.surface);
 }
 
 bool Painter::DrawStraight(const std::string& path, SDL_FRect r, int w, int h, Color tint) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -76,6 +77,14 @@ class Painter {
         bool whole = false;   // the whole frame was painted
     };
     const Stats& stats() const { return stats_; }
+
+    // The pictures the first frame drew, in the order first drawn.
+    const std::vector<std::string>& firstFramePictures() const { return firstPictures_; }
+    // Pictures decoded elsewhere ahead of the first frame (path, picture whose surface the
+    // painter now owns), kept as if drawn; one already held is freed instead.
+    void AdoptPictures(std::vector<std::pair<std::string, sdl::Picture>> pictures);
+    // How many pictures this painter read from their files itself.
+    int picturesRead() const { return picturesRead_; }
 
   private:
     Painter();  // out of line: the scene's caches are complete only in Painter.cpp
@@ -288,6 +297,8 @@ class Painter {
     long frames_ = 0;
     std::unique_ptr<TextRenderer> text_;
     std::map<std::string, sdl::Picture, std::less<>> pictures_;  // sources, as drawn
+    std::vector<std::string> firstPictures_;
+    int picturesRead_ = 0;
     struct Sized {
         SDL_Texture* texture = nullptr;
         bool used = true;

@@ -31,6 +31,9 @@ struct Settings {
     // "software", "accelerated", or empty: accelerated only where the GL is a GPU's (a
     // software GL, a virtual X server or the offscreen driver keep the software painter).
     std::string renderer;
+    // Where the pictures of the first frame are listed for the next start (see FirstFrame.h);
+    // empty: not kept.
+    std::string firstFrameFile;
 };
 
 inline constexpr const char* kWindowTitle = "除妖挂机";
@@ -45,10 +48,10 @@ WindowGeometry CurrentGeometry(Engine& engine);
 // it lies on one, else moved onto the nearest one (and shrunk to fit it).
 WindowGeometry PlaceOnDisplays(WindowGeometry g, const std::vector<Rect>& displays);
 
-// Starts making, on a thread of its own, what the window needs before SDL's video starts (the
-// software painter and its font, where the software path is already certain; the icon), so
-// that it overlaps the save's check; InstallWindow waits for it before SDL starts, which may
-// fork.
+// Starts making, on threads of their own, what the window needs before SDL's video starts (the
+// software painter and its font, where the software path is already certain, and the pictures
+// the last start's first frame drew), so that it overlaps the save's check; InstallWindow waits
+// for it before SDL starts, which may fork.
 void PrepareWindow(const Settings& settings);
 
 // Puts the window backend, the SDL platform services and SDL_mixer audio into services. False

@@ -14,6 +14,7 @@
 
 #include "engine/Widgets.h"
 #include "engine/sdl/Art.h"
+#include "engine/sdl/FirstFrame.h"
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlPlatform.h"
 
@@ -152,11 +153,28 @@ bool MayHaveGpu() {
     return driver && !ShowsNothing(driver) && HasRenderNode();
 }
 
-// The software painter made ahead (with the reason when it could not be).
+// Pictures decoded ahead for the painter; freed unless it takes them.
+struct AheadPictures {
+    std::vector<std::pair<std::string, Picture>> list;
+    AheadPictures() = default;
+    AheadPictures(const AheadPictures&) = delete;
+    AheadPictures& operator=(const AheadPictures&) = delete;
+    ~AheadPictures() { Clear(); }
+    void Clear() {
+        for (auto& [path, pic] : list) SDL_FreeSurface(pic.surface);
+        list.clear();
+    }
+};
+
+// The software painter made ahead (with the reason when it could not be), and the pictures the
+// last start's first frame drew, decoded meanwhile on another thread.
 struct Prepared {
     std::unique_ptr<Painter> painter;
     std::string error;
     AheadThread thread;
+    std::vector<std::string> firstPictures;  // as the file listed them
+    AheadPictures pictures;
+    AheadThread pictureThread;
 };
 Prepared& Ahead() {
     static Prepared prepared;
@@ -187,10 +205,23 @@ void PrepareWindow(const Settings& settings) {
                            (ShowsNothing(SDL_getenv("SDL_VIDEODRIVER")) || !HasRenderNode()));
     Prepared& p = Ahead();
     p.thread.Wait();
+    p.pictureThread.Wait();
     p.painter.reset();
-    if (software)
-        p.thread.Start([&p, settings] { p.painter = Painter::Create(settings, p.error); },
-                       "prepare");
+    p.pictures.Clear();
+    p.firstPictures.clear();
+    if (!software) return;
+    p.thread.Start([&p, settings] { p.painter = Painter::Create(settings, p.error); }, "prepare");
+    if (settings.firstFrameFile.empty()) return;
+    p.pictureThread.Start(
+        [&p, settings] {
+            p.firstPictures = ReadFirstFramePictures(settings.firstFrameFile);
+            const std::vector<std::string> dirs = ArtDirs(settings.assetsDir);
+            for (const std::string& path : p.firstPictures) {
+                std::string error;  // told by the painter, which reads a missing one again
+                p.pictures.list.emplace_back(path, LoadPicture(dirs, path, error));
+            }
+        },
+        "pictures");
 }
 
 std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std::string& error) {
@@ -198,7 +229,15 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     // Finished before SDL's video starts, which may fork.
     Prepared& ahead = Ahead();
     ahead.thread.Wait();
+    ahead.pictureThread.Wait();
     w->painter_ = std::move(ahead.painter);
+    if (w->painter_) {
+        w->painter_->AdoptPictures(std::move(ahead.pictures.list));
+        ahead.pictures.list.clear();
+    }
+    ahead.pictures.Clear();
+    w->firstFrameFile_ = settings.firstFrameFile;
+    w->firstPictures_ = std::move(ahead.firstPictures);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!InitVideo(error)) return nullptr;
@@ -477,7 +516,19 @@ void WindowBackend::Draw(Engine& engine) {
     drewFrame_ = true;
     Present();
     // Decoding the icon and handing it to the desktop can wait for the first frame.
-    if (!std::exchange(iconSet_, true)) SetIcon(window_, iconAssets_);
+    if (!std::exchange(iconSet_, true)) {
+        SetIcon(window_, iconAssets_);
+        KeepFirstFrame(engine);
+    }
+}
+
+void WindowBackend::KeepFirstFrame(Engine& engine) {
+    if (firstFrameFile_.empty() || accelerated_) return;
+    const std::vector<std::string>& drawn = painter_->firstFramePictures();
+    if (drawn == firstPictures_) return;  // most starts: the file already says so
+    std::string error;
+    if (!WriteFirstFramePictures(firstFrameFile_, drawn, error))
+        engine.log().Info("first frame's pictures not kept: " + error);  // the next start is slower
 }
 
 SDL_Rect WindowBackend::Letterbox(int w, int h) {

@@ -80,6 +80,11 @@ class WindowBackend final : public Backend {
     bool drewFrame_ = false;
     std::string iconAssets_;  // the icon is set once the first frame is shown
     bool iconSet_ = false;
+    // The pictures the first frame drew are listed there for the next start, unless the
+    // list read at this start already said so.
+    void KeepFirstFrame(Engine& engine);
+    std::string firstFrameFile_;
+    std::vector<std::string> firstPictures_;
     std::string composition_;
     SDL_Rect normal_{};  // the last size and place while neither maximised nor minimised
     Vec2 wheelAt_{Engine::kScreenWidth / 2, Engine::kScreenHeight / 2};  // the pointer, hovering

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "core/GameManager.h"
 #include "engine/Widgets.h"
+#include "engine/sdl/FirstFrame.h"
 #include "engine/sdl/Painter.h"
 #include "engine/sdl/Window.h"
 #include "tests/support/ShapeScene.h"
@@ -197,6 +199,49 @@ TEST(SdlWindow, PainterMadeAheadDrawsTheSameFrame) {
     const std::string ahead = shot(true, "ahead.png");
     ASSERT_FALSE(made.empty());
     EXPECT_TRUE(made == ahead) << "the frames differ";
+}
+
+// The pictures the first frame drew are listed beside the save; the next start decodes them
+// on a thread of its own, its painter reads none of them itself, and the frame is the same.
+TEST(SdlWindow, FirstFramePicturesAreDecodedAheadAtTheNextStart) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const TempDir tmp("firstframe");
+    engine::sdl::Settings settings;
+    settings.renderer = "software";
+    settings.firstFrameFile = tmp / "first-frame.txt";
+    auto start = [&](const std::string& name, int& read) {
+        TestGame t;
+        shapescene::Battle(t.engine());
+        auto& panel = t.engine().CreateNode("card", &t.engine().uiRoot());
+        panel.size = {720, 1280};
+        panel.AddComponent<engine::Canvas>();
+        auto& frame = *panel.CreateChild("frame");
+        frame.localPosition = {110, 400, 0};
+        frame.size = {500, 300};
+        frame.AddComponent<engine::Image>().sprite = "Textures/panel";
+        t.Step();
+        engine::sdl::PrepareWindow(settings);
+        std::string error;
+        auto w = WindowBackend::Open(settings, error);
+        EXPECT_TRUE(w) << error;
+        if (!w) return std::string();
+        w->Draw(t.engine());
+        read = w->painter().picturesRead();
+        const std::string path = tmp / name;
+        EXPECT_TRUE(w->SaveScreenshot(t.engine(), path, error)) << error;
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    int readFirst = -1, readNext = -1;
+    const std::string first = start("first.png", readFirst);
+    const std::vector<std::string> listed =
+        engine::sdl::ReadFirstFramePictures(settings.firstFrameFile);
+    EXPECT_EQ(readFirst, static_cast<int>(listed.size()));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Textures/panel"), listed.end());
+    const std::string next = start("next.png", readNext);
+    EXPECT_EQ(readNext, 0);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first == next) << "the frames differ";
 }
 
 TEST(SdlWindow, ScreenshotIsTheFrameShown) {
