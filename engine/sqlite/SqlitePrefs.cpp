@@ -198,6 +198,16 @@ std::string CheckSchema(sqlite3* db) {
     return {};
 }
 
+// SQLite's check and the schema's on a connection to a copy of the save.
+std::string CheckOpened(sqlite3* db) {
+    std::string answer;
+    const int rc = QueryText(db, "PRAGMA quick_check", answer);
+    if (rc == SQLITE_NOTADB) return "is not a database";
+    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db));
+    if (answer != "ok") return "fails its integrity check: " + OneLine(answer);
+    return CheckSchema(db);
+}
+
 // Runs SQLite's own check on copies of the file and its journals, so that a refused file is
 // never touched: opening the real one would replay its journal onto it. The copies behave
 // exactly as the real file would on open (the same bytes), including a hot WAL after a crash.
@@ -218,12 +228,44 @@ std::string CheckCopy(const std::string& path) {
     const sqlite::Db db(raw);
     if (rc == SQLITE_OK) Harden(raw);
     if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
-    std::string answer;
-    rc = QueryText(db.get(), "PRAGMA quick_check", answer);
-    if (rc == SQLITE_NOTADB) return "is not a database";
-    if (rc != SQLITE_OK) return "is damaged: " + OneLine(sqlite3_errmsg(db.get()));
-    if (answer != "ok") return "fails its integrity check: " + OneLine(answer);
-    return CheckSchema(db.get());
+    return CheckOpened(db.get());
+}
+
+// With no log beside it the file alone is the database: its bytes are checked in memory, so
+// a start writes nothing for the check (a copy on disk costs a file made and removed).
+std::string CheckImage(const std::string& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return "cannot be opened: " + ErrorText(errno);
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    off_t got = 0;
+    ssize_t n = 1;
+    while (bytes && got < size && n > 0) {
+        n = ::pread(fd, bytes + got, static_cast<std::size_t>(size - got), got);
+        if (n > 0) got += n;
+    }
+    const int readErr = errno;
+    ::close(fd);
+    if (!bytes) return "cannot be checked: out of memory";
+    if (got != size) {
+        sqlite3_free(bytes);
+        return n < 0 ? "cannot be read: " + ErrorText(readErr) : "cannot be read: it shrank";
+    }
+    // A save in WAL mode says so in its header; memory holds no log, so the image is marked
+    // as a rollback database, which changes nothing the check reads.
+    if (bytes[18] == 2) bytes[18] = 1;
+    if (bytes[19] == 2) bytes[19] = 1;
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const sqlite::Db db(raw);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(bytes);
+        return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
+    }
+    Harden(raw);
+    rc = sqlite3_deserialize(raw, "main", bytes, size, size,
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) return "cannot be opened: " + OneLine(sqlite3_errstr(rc));
+    return CheckOpened(raw);
 }
 
 std::string CheckExisting(const std::string& path) {
@@ -236,6 +278,7 @@ std::string CheckExisting(const std::string& path) {
             return "is empty but " + path + "-wal beside it holds data";
         return {};
     }
+    if (!Exists(path + "-wal") && !Exists(path + "-journal")) return CheckImage(path, size);
     return CheckCopy(path);
 }
 

@@ -385,6 +385,10 @@ TEST(SaveCommands, PathErrorsAreOneLineAndExitTwo) {
     TempDir dir;
     const std::string data = dir / "data";
     ASSERT_EQ(Play(data, 1).code, 0);
+    // Only a save with a log beside it is checked on copies in the temporary folder.
+    const std::string logged = dir / "logged";
+    ASSERT_EQ(Play(logged, 1).code, 0);
+    storetest::WriteBytes(logged + "/prefs.db-wal", "");
     const std::string config = dir / "long.json";
     storetest::WriteBytes(config, "{\"assetsDir\": \"" + std::string(300, 'a') + "\"}");
     const std::string newline = dir.str() + "/two\nlines";
@@ -394,7 +398,7 @@ TEST(SaveCommands, PathErrorsAreOneLineAndExitTwo) {
         std::string args, env;
     } cases[] = {
         {"--headless --simulate 1 --data-dir " + data + " --config " + config, ""},
-        {"--headless --simulate 1 --data-dir " + data, "TMPDIR=/nonexistent"},
+        {"--headless --simulate 1 --data-dir " + logged, "TMPDIR=/nonexistent"},
         {"--data-dir " + data + " --restore-backup " + std::string(300, 'b'), ""},
         {"--headless --simulate 1 --data-dir '" + newline + "'", ""},
         {"--data-dir '" + newline + "' --restore-backup", ""},

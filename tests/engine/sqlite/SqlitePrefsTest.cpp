@@ -384,6 +384,33 @@ TEST(SqlitePrefs, RefusesABadFileAndLeavesItAsItWas) {
     }
 }
 
+// A save with no log beside it is checked in memory: no temporary folder is needed or written.
+// With a log its check still works on copies, which need one.
+TEST(SqlitePrefs, OnlyASaveWithALogNeedsATemporaryFolderToBeChecked) {
+    TempDir dir;
+    {
+        auto prefs = OpenOrFail(dir.str());
+        prefs->SetInt("coins", 7);
+        prefs->Save();
+    }
+    const char* old = std::getenv("TMPDIR");
+    const std::string kept = old ? old : "";
+    ::setenv("TMPDIR", (dir / "no-such-folder").c_str(), 1);
+    {
+        const auto opened = SqlitePrefs::Open(dir.str());
+        ASSERT_TRUE(opened.prefs) << opened.error;
+        EXPECT_EQ(opened.prefs->GetInt("coins", 0), 7);
+    }
+    storetest::WriteBytes(dir / "prefs.db-wal", "");
+    const auto refused = SqlitePrefs::Open(dir.str());
+    if (old)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_FALSE(refused.prefs);
+    EXPECT_NE(refused.error.find("cannot be checked"), std::string::npos) << refused.error;
+}
+
 // A full disk (here: a file size limit) must not pass for a saved value.
 TEST(SqlitePrefs, FailedWriteIsReportedKeptAndRetriedAtSave) {
     TempDir dir;
