@@ -21,18 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kPrefix = "Textures/";
 
-// Only plain names under Textures/: a layout cannot reach outside the art folders.
-bool SafePath(std::string_view path) {
-    if (path.substr(0, kPrefix.size()) != kPrefix || path.size() == kPrefix.size()) return false;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
-}
-
 const fs::path& GeneratedDir() {
     static const fs::path dir = [] {
         std::error_code ec;
@@ -66,6 +54,18 @@ int ReadBorder(const std::vector<std::string>& dirs, std::string_view path) {
 
 }  // namespace
 
+// Only plain names under Textures/: a layout cannot reach outside the art folders.
+bool SafePicturePath(std::string_view path) {
+    if (path.substr(0, kPrefix.size()) != kPrefix || path.size() == kPrefix.size()) return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return path.find('\\') == std::string_view::npos && path.find('\0') == std::string_view::npos;
+}
+
 std::vector<std::string> ArtDirs(const std::string& assetsDir) {
     std::vector<std::string> dirs;
     const auto add = [&dirs](const fs::path& dir) {
@@ -81,7 +81,7 @@ std::vector<std::string> ArtDirs(const std::string& assetsDir) {
 
 Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
                     std::string& error) {
-    if (!SafePath(path)) {
+    if (!SafePicturePath(path)) {
         error = "no picture " + std::string(path);
         return {};
     }
@@ -108,7 +108,7 @@ std::vector<std::string> PictureNames(const std::vector<std::string>& dirs) {
             const fs::path rel = it->path().lexically_relative(root);
             std::string name = std::string(kPrefix) + rel.generic_string();
             name.resize(name.size() - 4);
-            if (SafePath(name)) names.insert(std::move(name));
+            if (SafePicturePath(name)) names.insert(std::move(name));
         }
     }
     return {names.begin(), names.end()};

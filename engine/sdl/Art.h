@@ -21,6 +21,10 @@ struct Picture {
 // build's assets/Textures beside the executable (what the build generated).
 std::vector<std::string> ArtDirs(const std::string& assetsDir);
 
+// Whether path is a plain name under "Textures/" (no part empty, "." or ".."): such a path
+// cannot reach outside the art folders.
+bool SafePicturePath(std::string_view path);
+
 // Reads one picture; an empty Picture and the reason when there is no readable file for path.
 Picture LoadPicture(const std::vector<std::string>& dirs, std::string_view path,
                     std::string& error);

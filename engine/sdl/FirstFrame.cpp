@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include "engine/sdl/Art.h"
 
 namespace engine::sdl {
 namespace {
 
 constexpr const char* kHeader = "idlerpg first frame pictures 1";
 constexpr std::size_t kMostBytes = 8 * 1024;
-constexpr std::string_view kPrefix = "Textures/";
 
 bool NameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -22,18 +24,9 @@ bool NameChar(char c) {
 }  // namespace
 
 bool IsPictureName(const std::string& name) {
-    if (name.size() <= kPrefix.size() || name.size() > 200 || !name.starts_with(kPrefix))
-        return false;
-    std::string_view rest = std::string_view(name).substr(kPrefix.size());
-    while (true) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (part.empty() || part == "." || part == "..") return false;
-        for (char c : part)
-            if (!NameChar(c)) return false;
-        if (slash == std::string_view::npos) return true;
-        rest.remove_prefix(slash + 1);
-    }
+    // One line each in the file, so plainer still than what the art folders accept.
+    return name.size() <= 200 && SafePicturePath(name) &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c == '/' || NameChar(c); });
 }
 
 std::vector<std::string> ReadFirstFramePictures(const std::string& path) {

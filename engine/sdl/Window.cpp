@@ -231,11 +231,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(const Settings& settings, std
     ahead.thread.Wait();
     ahead.pictureThread.Wait();
     w->painter_ = std::move(ahead.painter);
-    if (w->painter_) {
-        w->painter_->AdoptPictures(std::move(ahead.pictures.list));
-        ahead.pictures.list.clear();
-    }
-    ahead.pictures.Clear();
+    if (w->painter_) w->painter_->AdoptPictures(std::exchange(ahead.pictures.list, {}));
+    ahead.pictures.Clear();  // unless a painter took them
     w->firstFrameFile_ = settings.firstFrameFile;
     w->firstPictures_ = std::move(ahead.firstPictures);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
