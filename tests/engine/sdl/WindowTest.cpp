@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <iterator>
@@ -238,8 +239,16 @@ TEST(SdlWindow, FirstFramePicturesAreDecodedAheadAtTheNextStart) {
         engine::sdl::ReadFirstFramePictures(settings.firstFrameFile);
     EXPECT_EQ(readFirst, static_cast<int>(listed.size()));
     EXPECT_NE(std::find(listed.begin(), listed.end(), "Textures/panel"), listed.end());
+    const auto writtenFirst = std::filesystem::last_write_time(settings.firstFrameFile);
+    struct stat before {};
+    ASSERT_EQ(::stat(settings.firstFrameFile.c_str(), &before), 0);
     const std::string next = start("next.png", readNext);
     EXPECT_EQ(readNext, 0);
+    // The same pictures: the file is left as it was, not written again at every start.
+    struct stat after {};
+    ASSERT_EQ(::stat(settings.firstFrameFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::filesystem::last_write_time(settings.firstFrameFile), writtenFirst);
     ASSERT_FALSE(first.empty());
     EXPECT_TRUE(first == next) << "the frames differ";
 }
