@@ -1,8 +1,10 @@
 // The baseline for the shown window's CPU: a bare SDL2 program that presents a 720×1280 frame
 // exactly as the game does and nothing else. "software" (the default): the frame is a surface
-// in the game's pixel format, copied into the window's own framebuffer (SDL's GPU-texture
-// framebuffer off), scaled to fit when the window is smaller, only the frame's rectangle
-// updated. "accelerated": one streaming texture drawn by SDL's accelerated renderer.
+// in the game's pixel format shown through the window's own framebuffer (SDL's GPU-texture
+// framebuffer off). At one to one it is written into that framebuffer once, as the game draws
+// straight into it and writes only what changed, and each frame only updates the window; at
+// another size it is scaled into it every frame, as the game's is. "accelerated": one
+// streaming texture drawn by SDL's accelerated renderer.
 // Prints its frames and the CPU its loop used (its start-up left out, as the game's is).
 // Usage: idlerpg-bare-present SECONDS [FPS] [software|accelerated]
 #include <SDL.h>
@@ -32,13 +34,22 @@ double ProcessCpu() {
     return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-void PresentSurface(SDL_Window* w, SDL_Surface* frame) {
+// The window surface the frame was last written into at one to one, and its size.
+struct Written {
+    SDL_Surface* screen = nullptr;
+    int w = 0, h = 0;
+};
+
+void PresentSurface(SDL_Window* w, SDL_Surface* frame, Written& written) {
     SDL_Surface* screen = SDL_GetWindowSurface(w);
     if (!screen) return;
     SDL_Rect box = Letterbox(screen->w, screen->h);
-    if (box.w == kW && box.h == kH)
-        SDL_BlitSurface(frame, nullptr, screen, &box);
-    else if (frame->format->format == screen->format->format)
+    if (box.w == kW && box.h == kH) {
+        // The window's pixels keep the frame until the window makes a new surface (a resize).
+        if (screen != written.screen || screen->w != written.w || screen->h != written.h)
+            SDL_BlitSurface(frame, nullptr, screen, &box);
+        written = {screen, screen->w, screen->h};
+    } else if (frame->format->format == screen->format->format)
         SDL_SoftStretchLinear(frame, nullptr, screen, &box);
     else
         SDL_BlitScaled(frame, nullptr, screen, &box);
@@ -85,6 +96,7 @@ int main(int argc, char** argv) {
     const auto end = clock::now() + std::chrono::duration_cast<clock::duration>(
                                         std::chrono::duration<double>(seconds));
     long frames = 0;
+    Written written;
     const double cpu0 = ProcessCpu();
     for (auto next = clock::now(); clock::now() < end; ++frames) {
         SDL_Event e;
@@ -98,7 +110,7 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(r, t, nullptr, &box);
             SDL_RenderPresent(r);
         } else {
-            PresentSurface(w, frame);
+            PresentSurface(w, frame, written);
         }
         next = std::max(next + period, clock::now());
         std::this_thread::sleep_until(next);
